@@ -1,0 +1,145 @@
+"""Measures our player beside the others under a private X server, round-robin, and writes the report.
+
+Usage: compare_players.py --program build/quillomat --watcher PATH --frames assets/frames --out docs
+                          [--rounds 3] [--raw build/bench]
+"""
+
+import argparse
+import contextlib
+import dataclasses
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+
+import frame_matching
+import pacing
+import process_usage
+import report
+from players import Player, players
+from watched_program import WatchedProgram
+
+START_SECONDS = 8.0  # watched from exec: start-up, then the default speed
+WARM_UP_SECONDS = 2.0  # after the first frame, before pacing counts
+SETTLE_SECONDS = 1.0  # after a watch or a pointer move, before the CPU window
+CPU_WINDOW_SECONDS = 10.0
+FAST_WATCH_SECONDS = 4.0
+SCRUB_WATCH_SECONDS = 4.0
+DEFAULT_TURN_MS = 50.0
+REFRESH_MS = 1000.0 / 60.0  # the refresh the program assumes where the display names none, as under Xvfb
+
+
+@contextlib.contextmanager
+def private_x_server():
+    """An Xvfb on a display it picks itself; yields (display, pid)."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten",
+                               "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        server.kill()
+        sys.exit("Xvfb did not start")
+    try:
+        yield f":{number}", server.pid
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
+
+
+def measure(player: Player, references, watcher: str, display: str, server_pid: int, log_dir: str) -> dict:
+    log = os.path.join(log_dir, player.name.split()[0] + ".log")
+    program = WatchedProgram(watcher, display, player.offset, START_SECONDS, log, player.command)
+    result: dict = {"player": player.name}
+    try:
+        seen = program.seen
+        shown, unmatched = frame_matching.frames_shown(references, seen.pictures)
+        result["unmatched_changes"] = unmatched
+        result["maps"] = sum(1 for _, w, h in seen.maps if w >= 400 and h >= 300)
+        if not shown or not program.running():
+            result["failed"] = f"no frame shown (exit status {seen.exit_status}, {seen.errors}); see {log}"
+            return result
+        result["first_frame_ms"] = (shown[0].time_ns - seen.exec_ns) / 1e6
+        result["first_frame"] = shown[0].frame
+        result["default"] = pacing.pacing_of(shown, DEFAULT_TURN_MS, shown[0].time_ns + int(WARM_UP_SECONDS * 1e9))
+        time.sleep(SETTLE_SECONDS)
+        result["cpu_process"], result["cpu_x"] = process_usage.cpu_percent_over([program.pid, server_pid],
+                                                                                CPU_WINDOW_SECONDS)
+        result["rss_mb"] = process_usage.resident_bytes(program.pid) / 1e6
+        if player.ours:
+            measure_fastest_and_scrub(program, references, server_pid, result)
+        return result
+    finally:
+        program.quit()
+        result["exit_status"] = program.seen.exit_status
+
+
+def measure_fastest_and_scrub(program: WatchedProgram, references, server_pid: int, result: dict) -> None:
+    # Fastest: the pointer resting on the picture's top-left pixel.
+    program.move(2, 2)
+    time.sleep(SETTLE_SECONDS)
+    result["fastest"] = watched_pacing(program, references, FAST_WATCH_SECONDS, REFRESH_MS, program.grab)
+    time.sleep(SETTLE_SECONDS)
+    result["fastest_cpu_process"], result["fastest_cpu_x"] = process_usage.cpu_percent_over(
+        [program.pid, server_pid], CPU_WINDOW_SECONDS)
+    # Scrub: one click, then the pointer moves down one row every two grabs, back to the top at the bottom.
+    program.click(256, 4)
+    result["scrub"] = watched_pacing(program, references, SCRUB_WATCH_SECONDS, REFRESH_MS,
+                                     lambda seconds: program.scrub(seconds, 4, 380, 2))
+    result["rss_mb_end"] = process_usage.resident_bytes(program.pid) / 1e6
+
+
+def watched_pacing(program: WatchedProgram, references, seconds: float, nominal_ms: float, watch):
+    first = len(program.seen.pictures)
+    start_ns = time.monotonic_ns()
+    watch(seconds)
+    shown, _ = frame_matching.frames_shown(references, program.seen.pictures[first:])
+    return pacing.pacing_of(shown, nominal_ms, start_ns + int(0.2e9))
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, type=pathlib.Path)
+    parser.add_argument("--watcher", required=True)
+    parser.add_argument("--frames", required=True, type=pathlib.Path)
+    parser.add_argument("--out", required=True, type=pathlib.Path)
+    parser.add_argument("--raw", type=pathlib.Path, default=pathlib.Path("build/bench"))
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--only", help="measure only the players whose name starts with this")
+    args = parser.parse_args()
+
+    references = frame_matching.reference_fingerprints(args.frames)
+    lineup = [p for p in players(args.program.resolve(), args.frames.resolve())
+              if not args.only or p.name.startswith(args.only)]
+    args.raw.mkdir(parents=True, exist_ok=True)
+    load_before = os.getloadavg()
+    started = time.time()
+    runs: list[dict] = []
+    with private_x_server() as (display, server_pid), tempfile.TemporaryDirectory() as log_dir:
+        for round_number in range(1, args.rounds + 1):
+            for player in lineup:
+                result = measure(player, references, args.watcher, display, server_pid, log_dir)
+                result["round"] = round_number
+                runs.append(result)
+                print(report.one_line(result), flush=True)
+    conditions = {
+        "load_before": load_before,
+        "load_after": os.getloadavg(),
+        "minutes": (time.time() - started) / 60,
+        "cores": os.cpu_count(),
+        "rounds": args.rounds,
+        "kernel": os.uname().release,
+    }
+    plain = [json.loads(json.dumps(r, default=dataclasses.asdict)) for r in runs]
+    (args.raw / "runs.json").write_text(json.dumps({"conditions": conditions, "runs": plain}, indent=1))
+    table = report.write(plain, [p.name for p in lineup], conditions, args.out)
+    print(table)
+
+
+if __name__ == "__main__":
+    main()

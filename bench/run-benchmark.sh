@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Measures Quillomat beside ImageMagick animate, ffplay, mpv and feh under a private Xvfb and writes
+# docs/performance.md and docs/performance-intervals.png. Run on demand (about 7 minutes), not in CI:
+#   bash bench/run-benchmark.sh [--rounds N] [--only NAME]
+# It installs what it needs with apt-get (through sudo when not root) and builds the program in build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(build-essential cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev
+  xvfb libx11-dev libxext-dev libxtst-dev imagemagick ffmpeg mpv feh
+  python3 python3-numpy python3-pil python3-matplotlib)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j 2 --target quillomat
+mkdir -p build/bench
+cc -O2 -std=c11 -Wall -Wextra -Wpedantic -o build/bench/window_watch bench/window_watch.c -lX11 -lXext -lXtst
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# Debian's own interpreter, which the python3-* packages above belong to.
+exec /usr/bin/python3 -B bench/compare_players.py --program build/quillomat --watcher build/bench/window_watch \
+  --frames assets/frames --out docs --raw build/bench "$@"
