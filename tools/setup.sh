@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Quillomat and builds it.
+#   tools/setup.sh run    install what is missing, build, start the viewer
+#   tools/setup.sh test   install what is missing, build, run the whole test suite
+set -euo pipefail
+
+mode=${1:-}
+case "$mode" in
+  run | test) ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+packages=(build-essential cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg62-turbo-dev)
+if [ "$mode" = test ]; then
+  packages+=(libgtest-dev xvfb libx11-dev libxtst-dev povray clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = run ]; then
+  cmake -S . -B build -DBUILD_TESTING=OFF
+  cmake --build build -j "$jobs"
+  exec build/quillomat
+fi
+
+cmake -S . -B build -DBUILD_TESTING=ON
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
