@@ -1,0 +1,15 @@
+#pragma once
+
+#include <array>
+#include <span>
+
+namespace quillomat {
+
+inline constexpr int embedded_frame_count = 48;
+
+// The JPEG stream of each frame as the program carries it, frame 0 first; read-only, for the whole run.
+using FrameStreams = std::array<std::span<const unsigned char>, embedded_frame_count>;
+
+[[nodiscard]] FrameStreams embedded_frame_streams();
+
+}  // namespace quillomat

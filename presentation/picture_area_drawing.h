@@ -1,0 +1,17 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace quillomat {
+
+class FramePicture;
+
+// Draws the whole picture area onto the client surface: the sunken border and the inner area, which shows
+// `current` or, before any frame is shown, the plain background.
+void draw_picture_area(SDL_Surface& client, const FramePicture* current);
+
+// Draws a frame into the inner area, unscaled: frame pixel (c, r) lands on client pixel (2 + c, 2 + r), and
+// what falls outside the visible inner area is clipped.
+void draw_frame(SDL_Surface& client, const FramePicture& frame);
+
+}  // namespace quillomat

@@ -1,0 +1,106 @@
+#include "presentation/quillomat_window.h"
+
+#include <SDL.h>
+
+#include <string_view>
+
+#include "player/delay.h"
+#include "presentation/embedded_frames.h"
+#include "presentation/picture_area.h"
+#include "presentation/picture_area_drawing.h"
+#include "presentation/presentation_failure.h"
+#include "presentation/run_ended.h"
+
+namespace quillomat {
+namespace {
+
+// Nine blanks after the name, six before "ESC".
+constexpr std::string_view caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+static_assert(caption.size() == 66);
+
+constexpr int refresh_rate_when_unknown = 60;
+
+WindowHandle create_hidden_window() {
+  WindowHandle window(SDL_CreateWindow(caption.data(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       picture_area::client_width, picture_area::client_height,
+                                       SDL_WINDOW_HIDDEN));
+  if (!window) fail_sdl_call("SDL_CreateWindow");
+  return window;
+}
+
+Uint32 client_pixel_format(SDL_Window& window) {
+  const SDL_Surface* client = SDL_GetWindowSurface(&window);
+  if (client == nullptr) fail_sdl_call("SDL_GetWindowSurface");
+  return client->format->format;
+}
+
+// The display's refresh period; a display that does not tell its rate counts as 60 Hz.
+std::chrono::nanoseconds refresh_period_of(SDL_Window& window) {
+  int rate = 0;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(&window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
+  if (rate <= 0) rate = refresh_rate_when_unknown;
+  return std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
+}
+
+}  // namespace
+
+QuillomatWindow::QuillomatWindow()
+    : window_(create_hidden_window()),
+      images_(decode_frames(embedded_frame_streams(), client_pixel_format(*window_))),
+      refresh_period_(refresh_period_of(*window_)) {}
+
+void QuillomatWindow::show_window() {
+  SDL_ShowWindow(window_.get());
+  SDL_StartTextInput();
+  repaint();
+}
+
+const Picture& QuillomatWindow::Image(int index) const {
+  return images_.at(static_cast<std::size_t>(index - 1));
+}
+
+void QuillomatWindow::show(const Picture& picture) {
+  turn_clock_.start_turn();
+  current_ = &dynamic_cast<const FramePicture&>(picture);
+  draw_frame(client_surface(), *current_);
+  if (SDL_UpdateWindowSurfaceRects(window_.get(), &picture_area::visible_inner_area, 1) != 0)
+    fail_sdl_call("SDL_UpdateWindowSurfaceRects");
+}
+
+void QuillomatWindow::service_events(EventHandlers& handlers) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) {
+    switch (event_mapping_.deliver(event, handlers)) {
+      case WindowRequest::repaint:
+        repaint();
+        break;
+      case WindowRequest::close:
+        end();
+      case WindowRequest::none:
+        break;
+    }
+  }
+}
+
+void QuillomatWindow::wait(std::uint64_t counts) {
+  turn_clock_.sleep_until_turn_over(turn_length(counts, refresh_period_));
+}
+
+void QuillomatWindow::end() {
+  throw RunEnded{};
+}
+
+SDL_Surface& QuillomatWindow::client_surface() {
+  SDL_Surface* client = SDL_GetWindowSurface(window_.get());
+  if (client == nullptr) fail_sdl_call("SDL_GetWindowSurface");
+  return *client;
+}
+
+void QuillomatWindow::repaint() {
+  draw_picture_area(client_surface(), current_);
+  if (SDL_UpdateWindowSurface(window_.get()) != 0) fail_sdl_call("SDL_UpdateWindowSurface");
+}
+
+}  // namespace quillomat

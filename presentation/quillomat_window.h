@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "player/event_handlers.h"
+#include "player/picture.h"
+#include "player/platform.h"
+#include "presentation/event_mapping.h"
+#include "presentation/frame_store.h"
+#include "presentation/sdl_handles.h"
+#include "presentation/sdl_video.h"
+#include "presentation/turn_clock.h"
+
+namespace quillomat {
+
+// The program's one window: a fixed 512 x 384 client area filled by the picture area, which shows the frames
+// and takes every key and pointer event. It owns the frames it decoded for the whole run. Creating it fails
+// with a PresentationFailure when there is no display or a frame does not decode.
+class QuillomatWindow final : public Platform {
+ public:
+  // Starts the window system, creates the window hidden and decodes the frames into its pixel format.
+  QuillomatWindow();
+
+  // Puts the window on screen, once, with the picture area still blank.
+  void show_window();
+
+  [[nodiscard]] const Picture& Image(int index) const override;
+  void show(const Picture& picture) override;
+  void service_events(EventHandlers& handlers) override;
+  void wait(std::uint64_t counts) override;
+  // Ends the run by throwing RunEnded; the window closes as it unwinds.
+  [[noreturn]] void end() override;
+
+ private:
+  [[nodiscard]] SDL_Surface& client_surface();
+  void repaint();
+
+  SdlVideo video_;
+  WindowHandle window_;
+  std::vector<FramePicture> images_;
+  std::chrono::nanoseconds refresh_period_;
+  EventMapping event_mapping_;
+  TurnClock turn_clock_;
+  const FramePicture* current_ = nullptr;
+};
+
+}  // namespace quillomat

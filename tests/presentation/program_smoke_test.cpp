@@ -1,0 +1,128 @@
+// The real program on a private X server: its window, the frames it shows, and how it ends.
+// Xlib defines macros such as None and Bool that clash with the test framework's names: it comes first.
+#include <gtest/gtest.h>
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/frame_matcher.h"
+#include "tests/support/x_input.h"
+#include "tests/support/x_window_finder.h"
+#include "tests/support/xvfb_server.h"
+
+namespace quillomat::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+constexpr auto window_limit = 10s;
+constexpr auto exit_limit = 5s;
+
+// The program started on its own X server, with its window found.
+class ProgramOnDisplay : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto environment = environment_without({"DISPLAY", "WAYLAND_DISPLAY"});
+    environment.push_back("DISPLAY=" + xvfb_.display_name());
+    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUILLOMAT_PROGRAM}, environment, true);
+    display_ = open_display(xvfb_.display_name());
+    const auto found = wait_for_window(*display_, caption, window_limit);
+    if (!found) {
+      const auto other = find_window_by_prefix(*display_, "Quillomat");
+      FAIL() << "no window captioned exactly \"" << caption << "\"; "
+             << (other ? "found \"" + window_caption(*display_, *other).value_or("") + "\""
+                       : "no window at all")
+             << "; program stderr: " << program_->read_stderr();
+    }
+    window_ = *found;
+  }
+
+  // The frames matching what the inner area shows, once it shows one; empty if it never does in time.
+  std::vector<int> frames_shown(const std::vector<RgbPicture>& frames) {
+    for (const auto deadline = std::chrono::steady_clock::now() + 3s;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+      const auto matches = matching_frames(read_window(*display_, window_, 2, 2, 508, 382), frames);
+      if (!matches.empty()) return matches;
+    }
+    return {};
+  }
+
+  void expect_ends_with_success() {
+    const auto status = program_->wait_for_exit(exit_limit);
+    ASSERT_TRUE(status.has_value()) << (program_->signalled() ? "killed by a signal" : "still running");
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(program_->read_stderr(), "");
+  }
+
+  XvfbServer xvfb_;
+  std::unique_ptr<ChildProcess> program_;
+  DisplayConnection display_;
+  Window window_ = 0;
+};
+
+TEST_F(ProgramOnDisplay, OpensItsFixedWindowPlaysTheFramesPixelExactAndEndsOnEscape) {
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(display_.get(), window_, &attributes), 0);
+  EXPECT_EQ(attributes.width, 512);
+  EXPECT_EQ(attributes.height, 384);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_NE(XGetWMNormalHints(display_.get(), window_, &hints, &supplied), 0);
+  EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize)) << "the window manager may resize it";
+  EXPECT_EQ(hints.min_width, 512);
+  EXPECT_EQ(hints.max_width, 512);
+  EXPECT_EQ(hints.min_height, 384);
+  EXPECT_EQ(hints.max_height, 384);
+
+  const auto frames = decode_frame_files(QUILLOMAT_FRAME_DIR);
+  const auto first = frames_shown(frames);
+  ASSERT_FALSE(first.empty()) << "the inner area at (2, 2) never showed a frame pixel for pixel";
+  // It plays: a moment later another frame is on screen.
+  std::vector<int> later;
+  for (const auto deadline = std::chrono::steady_clock::now() + 3s;
+       std::chrono::steady_clock::now() < deadline && (later.empty() || later == first);
+       std::this_thread::sleep_for(50ms))
+    later = frames_shown(frames);
+  EXPECT_FALSE(later.empty());
+  EXPECT_NE(later, first) << "the picture did not change";
+
+  type_key(*display_, window_, XK_Escape);
+  expect_ends_with_success();
+}
+
+TEST_F(ProgramOnDisplay, EndsWithSuccessOnADoubleClick) {
+  double_click(*display_, window_, 200, 150);
+  expect_ends_with_success();
+}
+
+TEST_F(ProgramOnDisplay, EndsWithSuccessWhenTheWindowSystemAsksItToClose) {
+  request_close(*display_, window_);
+  expect_ends_with_success();
+}
+
+TEST(ProgramWithoutDisplay, SaysSoInOneLineAndExitsWithFailure) {
+  // A private runtime folder, as a desktop session has one: without it the Wayland client library prints a
+  // complaint of its own while the window system is probed.
+  char runtime_dir[] = "/tmp/quillomat-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime_dir), nullptr);
+  auto environment = environment_without({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
+  environment.push_back(std::string("XDG_RUNTIME_DIR=") + runtime_dir);
+  ChildProcess program({QUILLOMAT_PROGRAM}, environment, true);
+  const auto status = program.wait_for_exit(10s);
+  std::filesystem::remove_all(runtime_dir);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 1);
+  const auto message = program.read_stderr();
+  EXPECT_EQ(message.rfind("quillomat: no display: ", 0), 0u) << message;
+  ASSERT_FALSE(message.empty());
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << "not exactly one line: " << message;
+}
+
+}  // namespace
+}  // namespace quillomat::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillomat::test {
+
+// A program started by a test, with exactly the environment given. Its standard error can be kept for the
+// test to read. The child is killed and reaped when this goes out of scope, also when the test fails, and
+// it is killed as well if the test process itself dies first.
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+               bool capture_stderr = false);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // The exit status once the child has exited by itself within `timeout`; nothing when it is still running,
+  // or when a signal ended it (then `signalled` tells which).
+  std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
+  [[nodiscard]] bool running();
+  [[nodiscard]] std::optional<int> signalled() const { return signal_; }
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  // All the child wrote to standard error so far (only when captured).
+  std::string read_stderr();
+
+ private:
+  bool reap(bool block);
+
+  pid_t pid_ = -1;
+  int stderr_fd_ = -1;
+  std::optional<int> exit_status_;
+  std::optional<int> signal_;
+  std::string stderr_text_;
+};
+
+// The environment of the test process, without the variables named.
+[[nodiscard]] std::vector<std::string> environment_without(const std::vector<std::string>& names);
+
+}  // namespace quillomat::test
