@@ -11,6 +11,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/frame_matcher.h"
+#include "tests/support/program_environment.h"
 #include "tests/support/x_input.h"
 #include "tests/support/x_window_finder.h"
 #include "tests/support/xvfb_server.h"
@@ -28,9 +29,8 @@ constexpr auto exit_limit = 5s;
 class ProgramOnDisplay : public testing::Test {
  protected:
   void SetUp() override {
-    auto environment = environment_without({"DISPLAY", "WAYLAND_DISPLAY"});
-    environment.push_back("DISPLAY=" + xvfb_.display_name());
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUILLOMAT_PROGRAM}, environment, true);
+    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUILLOMAT_PROGRAM},
+                                              program_environment(xvfb_.display_name()), true);
     display_ = open_display(xvfb_.display_name());
     const auto found = wait_for_window(*display_, caption, window_limit);
     if (!found) {
@@ -111,7 +111,9 @@ TEST(ProgramWithoutDisplay, SaysSoInOneLineAndExitsWithFailure) {
   // complaint of its own while the window system is probed.
   char runtime_dir[] = "/tmp/quillomat-runtime-XXXXXX";
   ASSERT_NE(mkdtemp(runtime_dir), nullptr);
-  auto environment = environment_without({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
+  auto environment = program_environment("");
+  std::erase_if(environment,
+                [](const std::string& variable) { return variable.starts_with("XDG_RUNTIME_DIR="); });
   environment.push_back(std::string("XDG_RUNTIME_DIR=") + runtime_dir);
   ChildProcess program({QUILLOMAT_PROGRAM}, environment, true);
   const auto status = program.wait_for_exit(10s);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillomat::test {
+
+// The environment for the program under a test: the test's own, with the program shown on `display_name`
+// (":N") and no other display to fall back on; with no display at all when the name is empty. In a sanitizer
+// build the leak checker is told about memory that system libraries keep for the whole process on purpose, so
+// it reports only the program's own leaks.
+[[nodiscard]] std::vector<std::string> program_environment(const std::string& display_name);
+
+}  // namespace quillomat::test
