@@ -24,7 +24,7 @@ background { color rgb 0 }
 camera {
   perspective
   location <0, 7, -17.5>
-  look_at <0, -0.6, 0>
+  look_at <0, -1.0, 0>
   right x * 4 / 3
   angle 30
 }
