@@ -3,12 +3,18 @@
 #include <exception>
 
 #include "player/quillomat.h"
+#include "presentation/embedded_frames.h"
+#include "presentation/frame_decoding.h"
 #include "presentation/quillomat_window.h"
 #include "presentation/run_ended.h"
 
 int main() {
   try {
-    quillomat::QuillomatWindow window;
+    // The frames decode on a second thread while the window system starts; that thread is done before the
+    // window is activated.
+    quillomat::BackgroundFrameDecoding frames(quillomat::embedded_frame_streams(),
+                                              quillomat::QuillomatWindow::expected_pixel_format);
+    quillomat::QuillomatWindow window(frames);
     quillomat::Quillomat form(window);
     window.show_window();
     form.Form_Activate();

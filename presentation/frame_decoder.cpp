@@ -87,6 +87,21 @@ SurfaceHandle FrameDecoder::decode(std::span<const unsigned char> stream, Uint32
 
 void FrameDecoder::decode_into(std::span<const unsigned char> stream, SDL_Surface& surface,
                                int turbojpeg_format, int frame_index) const {
+  if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) fail_sdl_call("SDL_LockSurface");
+  const std::span<unsigned char> pixels(
+      static_cast<unsigned char*>(surface.pixels),
+      static_cast<std::size_t>(surface.pitch) * static_cast<std::size_t>(surface.h));
+  try {
+    decode_into(stream, pixels, surface.pitch, turbojpeg_format, frame_index);
+  } catch (...) {
+    if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+    throw;
+  }
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+}
+
+void FrameDecoder::decode_into(std::span<const unsigned char> stream, std::span<unsigned char> pixels,
+                               int pitch, int turbojpeg_format, int frame_index) const {
   const auto fail_turbojpeg = [&](const char* call) {
     throw PresentationFailure(frame_name(frame_index) + ": " + call + ": " + tjGetErrorStr2(handle_.get()));
   };
@@ -104,13 +119,14 @@ void FrameDecoder::decode_into(std::span<const unsigned char> stream, SDL_Surfac
     throw PresentationFailure(frame_name(frame_index) + ": tjDecompressHeader3: picture is " +
                               std::to_string(width) + " x " + std::to_string(height) + ", not " +
                               std::to_string(frame_width) + " x " + std::to_string(frame_height));
-  if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) fail_sdl_call("SDL_LockSurface");
+  const auto row_bytes = static_cast<std::size_t>(frame_width * tjPixelSize[turbojpeg_format]);
+  if (pitch < 0 || static_cast<std::size_t>(pitch) < row_bytes ||
+      pixels.size() < static_cast<std::size_t>(pitch) * (frame_height - 1) + row_bytes)
+    throw PresentationFailure(frame_name(frame_index) + ": tjDecompress2: no room for the picture");
   // Any warning counts as a failure: a frame carried by the program must decode cleanly.
-  const int result =
-      tjDecompress2(handle_.get(), stream.data(), size, static_cast<unsigned char*>(surface.pixels),
-                    frame_width, surface.pitch, frame_height, turbojpeg_format, 0);
-  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
-  if (result != 0) fail_turbojpeg("tjDecompress2");
+  if (tjDecompress2(handle_.get(), stream.data(), size, pixels.data(), frame_width, pitch, frame_height,
+                    turbojpeg_format, 0) != 0)
+    fail_turbojpeg("tjDecompress2");
 }
 
 }  // namespace quillomat

@@ -28,6 +28,11 @@ class FrameDecoder {
   [[nodiscard]] SurfaceHandle decode(std::span<const unsigned char> stream, Uint32 sdl_format,
                                      int frame_index) const;
 
+  // Decodes the frame straight into `pixels`, rows `pitch` bytes apart, in a TurboJPEG pixel format. Fails
+  // as decode() does, and when `pixels` cannot hold the frame.
+  void decode_into(std::span<const unsigned char> stream, std::span<unsigned char> pixels, int pitch,
+                   int turbojpeg_format, int frame_index) const;
+
  private:
   struct HandleDeleter {
     void operator()(void* handle) const;

@@ -1,17 +1,22 @@
 #include "presentation/frame_store.h"
 
-#include "presentation/frame_decoder.h"
+#include <functional>
+#include <stdexcept>
+
+#include "presentation/frame_decoding.h"
 
 namespace quillomat {
 
-std::vector<FramePicture> decode_frames(std::span<const std::span<const unsigned char>> streams,
-                                        Uint32 sdl_format) {
-  const FrameDecoder decoder;
-  std::vector<FramePicture> frames;
-  frames.reserve(streams.size());
-  for (std::size_t i = 0; i < streams.size(); ++i)
-    frames.emplace_back(decoder.decode(streams[i], sdl_format, static_cast<int>(i)));
-  return frames;
+std::size_t FrameStore::index_of(const FramePicture& frame) const {
+  const std::less<const FramePicture*> before;
+  const FramePicture* const first = frames_.data();
+  if (before(&frame, first) || !before(&frame, first + frames_.size()))
+    throw std::out_of_range("FrameStore::index_of: not a frame of this store");
+  return static_cast<std::size_t>(&frame - first);
+}
+
+FrameStore decode_frames(std::span<const std::span<const unsigned char>> streams, Uint32 sdl_format) {
+  return BackgroundFrameDecoding(streams, sdl_format).finish(sdl_format);
 }
 
 }  // namespace quillomat

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/picture.h"
+#include "presentation/frame_memory.h"
 #include "presentation/sdl_handles.h"
 
 namespace quillomat {
@@ -22,10 +23,29 @@ class FramePicture final : public Picture {
   SurfaceHandle surface_;
 };
 
-// Decodes every stream, in order, into a frame of `sdl_format`. Needs no display: the surfaces are plain
-// memory, so this can run before, or beside, the window's creation. Fails with a PresentationFailure naming
-// the first frame that does not decode.
-[[nodiscard]] std::vector<FramePicture> decode_frames(std::span<const std::span<const unsigned char>> streams,
-                                                      Uint32 sdl_format);
+// The decoded frames, in order, and the memory their pixels lie in where they do not own it themselves.
+class FrameStore {
+ public:
+  FrameStore() = default;
+  FrameStore(FrameMemory memory, std::vector<FramePicture> frames)
+      : memory_(std::move(memory)), frames_(std::move(frames)) {}
+
+  [[nodiscard]] std::size_t size() const { return frames_.size(); }
+  [[nodiscard]] const FramePicture& operator[](std::size_t index) const { return frames_[index]; }
+  [[nodiscard]] const FramePicture& at(std::size_t index) const { return frames_.at(index); }
+  // The index of a frame of this store; fails with std::out_of_range for any other picture.
+  [[nodiscard]] std::size_t index_of(const FramePicture& frame) const;
+
+ private:
+  // Declared first, so the surfaces over it go before it does.
+  FrameMemory memory_;
+  std::vector<FramePicture> frames_;
+};
+
+// Decodes every stream, in order, into a frame of `sdl_format`, on this thread and one more. Needs no
+// display: the surfaces are plain memory. Fails with a PresentationFailure naming the first frame that does
+// not decode.
+[[nodiscard]] FrameStore decode_frames(std::span<const std::span<const unsigned char>> streams,
+                                       Uint32 sdl_format);
 
 }  // namespace quillomat

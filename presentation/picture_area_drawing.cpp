@@ -58,9 +58,17 @@ void draw_picture_area(SDL_Surface& client, const FramePicture* current) {
 }
 
 void draw_frame(SDL_Surface& client, const FramePicture& frame) {
-  SDL_Rect source{0, 0, picture_area::visible_inner_area.w, picture_area::visible_inner_area.h};
-  SDL_Rect target = picture_area::visible_inner_area;
-  if (SDL_BlitSurface(&frame.surface(), &source, &client, &target) != 0) fail_sdl_call("SDL_BlitSurface");
+  (void)draw_frame_part(client, frame,
+                        {0, 0, picture_area::visible_inner_area.w, picture_area::visible_inner_area.h});
+}
+
+SDL_Rect draw_frame_part(SDL_Surface& client, const FramePicture& frame, const SDL_Rect& source) {
+  const SDL_Rect& visible = picture_area::visible_inner_area;
+  SDL_Rect part{0, 0, visible.w, visible.h};
+  if (SDL_IntersectRect(&source, &part, &part) == SDL_FALSE) return {visible.x, visible.y, 0, 0};
+  SDL_Rect target{visible.x + part.x, visible.y + part.y, part.w, part.h};
+  if (SDL_BlitSurface(&frame.surface(), &part, &client, &target) != 0) fail_sdl_call("SDL_BlitSurface");
+  return target;
 }
 
 }  // namespace quillomat

@@ -14,4 +14,8 @@ void draw_picture_area(SDL_Surface& client, const FramePicture* current);
 // what falls outside the visible inner area is clipped.
 void draw_frame(SDL_Surface& client, const FramePicture& frame);
 
+// Draws the part `source` (in frame coordinates) of a frame at its place in the inner area, clipped to what
+// the client shows; returns the client rectangle drawn.
+SDL_Rect draw_frame_part(SDL_Surface& client, const FramePicture& frame, const SDL_Rect& source);
+
 }  // namespace quillomat

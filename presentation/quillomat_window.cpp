@@ -2,10 +2,11 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "player/delay.h"
-#include "presentation/embedded_frames.h"
 #include "presentation/picture_area.h"
 #include "presentation/picture_area_drawing.h"
 #include "presentation/presentation_failure.h"
@@ -46,9 +47,10 @@ std::chrono::nanoseconds refresh_period_of(SDL_Window& window) {
 
 }  // namespace
 
-QuillomatWindow::QuillomatWindow()
+QuillomatWindow::QuillomatWindow(BackgroundFrameDecoding& frames)
     : window_(create_hidden_window()),
-      images_(decode_frames(embedded_frame_streams(), client_pixel_format(*window_))),
+      images_(frames.finish(client_pixel_format(*window_))),
+      changes_(images_.size(), picture_area::visible_inner_area.w, picture_area::visible_inner_area.h),
       refresh_period_(refresh_period_of(*window_)) {}
 
 void QuillomatWindow::show_window() {
@@ -61,12 +63,28 @@ const Picture& QuillomatWindow::Image(int index) const {
   return images_.at(static_cast<std::size_t>(index - 1));
 }
 
+// Only what differs from the frame on screen is drawn and sent to the display: on average half the picture
+// when the animation moves one frame, nothing when it stands still.
 void QuillomatWindow::show(const Picture& picture) {
   turn_clock_.start_turn();
-  current_ = &dynamic_cast<const FramePicture&>(picture);
-  draw_frame(client_surface(), *current_);
-  if (SDL_UpdateWindowSurfaceRects(window_.get(), &picture_area::visible_inner_area, 1) != 0)
-    fail_sdl_call("SDL_UpdateWindowSurfaceRects");
+  const auto& next = dynamic_cast<const FramePicture&>(picture);
+  const FramePicture* const previous = std::exchange(current_, &next);
+  if (previous == &next) return;
+  SDL_Surface& client = client_surface();
+  if (previous == nullptr) {
+    draw_frame(client, next);
+    update(&picture_area::visible_inner_area, 1);
+    return;
+  }
+  const ChangedArea& changed = changes_.between(images_.index_of(*previous), previous->surface(),
+                                                images_.index_of(next), next.surface());
+  std::array<SDL_Rect, ChangedArea::max_bands> parts;
+  const int count = changed.rects(0, 0, parts);
+  if (count == 0) return;
+  std::array<SDL_Rect, ChangedArea::max_bands> targets;
+  for (int i = 0; i < count; ++i)
+    targets[static_cast<std::size_t>(i)] = draw_frame_part(client, next, parts[static_cast<std::size_t>(i)]);
+  update(targets.data(), count);
 }
 
 void QuillomatWindow::service_events(EventHandlers& handlers) {
@@ -96,6 +114,11 @@ SDL_Surface& QuillomatWindow::client_surface() {
   SDL_Surface* client = SDL_GetWindowSurface(window_.get());
   if (client == nullptr) fail_sdl_call("SDL_GetWindowSurface");
   return *client;
+}
+
+void QuillomatWindow::update(const SDL_Rect* rects, int count) {
+  if (SDL_UpdateWindowSurfaceRects(window_.get(), rects, count) != 0)
+    fail_sdl_call("SDL_UpdateWindowSurfaceRects");
 }
 
 void QuillomatWindow::repaint() {

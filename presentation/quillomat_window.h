@@ -2,12 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <vector>
 
 #include "player/event_handlers.h"
 #include "player/picture.h"
 #include "player/platform.h"
 #include "presentation/event_mapping.h"
+#include "presentation/frame_changes.h"
+#include "presentation/frame_decoding.h"
 #include "presentation/frame_store.h"
 #include "presentation/sdl_handles.h"
 #include "presentation/sdl_video.h"
@@ -20,8 +21,13 @@ namespace quillomat {
 // with a PresentationFailure when there is no display or a frame does not decode.
 class QuillomatWindow final : public Platform {
  public:
-  // Starts the window system, creates the window hidden and decodes the frames into its pixel format.
-  QuillomatWindow();
+  // The pixel format the window is expected to show, so the frames can be decoded in it before the window
+  // exists: what a window on a 24-bit X display has.
+  static constexpr Uint32 expected_pixel_format = SDL_PIXELFORMAT_XRGB8888;
+
+  // Starts the window system and creates the window hidden, while `frames` decode, then takes the frames in
+  // the window's pixel format.
+  explicit QuillomatWindow(BackgroundFrameDecoding& frames);
 
   // Puts the window on screen, once, with the picture area still blank.
   void show_window();
@@ -36,10 +42,12 @@ class QuillomatWindow final : public Platform {
  private:
   [[nodiscard]] SDL_Surface& client_surface();
   void repaint();
+  void update(const SDL_Rect* rects, int count);
 
   SdlVideo video_;
   WindowHandle window_;
-  std::vector<FramePicture> images_;
+  FrameStore images_;
+  FrameChanges changes_;
   std::chrono::nanoseconds refresh_period_;
   EventMapping event_mapping_;
   TurnClock turn_clock_;

@@ -11,6 +11,7 @@
 
 #include "presentation/embedded_frames.h"
 #include "presentation/frame_decoder.h"
+#include "presentation/frame_decoding.h"
 #include "presentation/presentation_failure.h"
 #include "tests/support/reference_frames.h"
 
@@ -123,12 +124,10 @@ TEST(FrameDecoding, GivesTheSameColoursInEveryPixelFormat) {
     bool direct;  // TurboJPEG writes it; otherwise decoded and converted once
   };
   const Case cases[] = {
-      {SDL_PIXELFORMAT_XRGB8888, true}, {SDL_PIXELFORMAT_XBGR8888, true},
-      {SDL_PIXELFORMAT_RGBX8888, true}, {SDL_PIXELFORMAT_BGRX8888, true},
-      {SDL_PIXELFORMAT_ARGB8888, true}, {SDL_PIXELFORMAT_ABGR8888, true},
-      {SDL_PIXELFORMAT_RGBA8888, true}, {SDL_PIXELFORMAT_BGRA8888, true},
-      {SDL_PIXELFORMAT_RGB24, true},    {SDL_PIXELFORMAT_BGR24, true},
-      {SDL_PIXELFORMAT_RGB565, false},  {SDL_PIXELFORMAT_XRGB1555, false},
+      {SDL_PIXELFORMAT_XRGB8888, true}, {SDL_PIXELFORMAT_XBGR8888, true}, {SDL_PIXELFORMAT_RGBX8888, true},
+      {SDL_PIXELFORMAT_BGRX8888, true}, {SDL_PIXELFORMAT_ARGB8888, true}, {SDL_PIXELFORMAT_ABGR8888, true},
+      {SDL_PIXELFORMAT_RGBA8888, true}, {SDL_PIXELFORMAT_BGRA8888, true}, {SDL_PIXELFORMAT_RGB24, true},
+      {SDL_PIXELFORMAT_BGR24, true},    {SDL_PIXELFORMAT_RGB565, false},  {SDL_PIXELFORMAT_XRGB1555, false},
   };
   const FrameDecoder decoder;
   for (const auto& c : cases) {
@@ -178,6 +177,61 @@ TEST(FrameDecoding, AFrameThatDoesNotDecodeFailsWithOneLineNamingItAndTheCall) {
         EXPECT_EQ(message, c.message);
       }
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(FrameDecoding, InTheBackgroundEndsInTheFormatTheWindowTurnedOutToHave) {
+  // Different pictures, so a frame put in another's place shows.
+  std::vector<Stream> streams;
+  std::vector<RgbPicture> references;
+  for (int i = 0; i < 6; ++i) {
+    auto picture = coloured_bands(frame_width, frame_height);
+    for (int row = i * 20; row < i * 20 + 20; ++row)
+      std::fill_n(picture.rgb.begin() + row * frame_width * 3, frame_width * 3,
+                  static_cast<unsigned char>(200));
+    streams.push_back(encode_jpeg(picture));
+    references.push_back(test::decode_jpeg_rgb(streams.back()));
+  }
+  struct Case {
+    Uint32 expected, actual;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_XRGB8888},  // the usual case: both threads decode
+      {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ABGR8888},  // decoded again, straight into the other layout
+      {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_BGR24},     // into three bytes a pixel
+      {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_RGB565},    // decoded and converted
+      {SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_XRGB8888},    // nothing to start on the second thread
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.expected)) + " expected, " +
+                 SDL_GetPixelFormatName(c.actual) + " found");
+    BackgroundFrameDecoding decoding(spans_of(streams), c.expected);
+    const auto frames = decoding.finish(c.actual);
+    ASSERT_EQ(frames.size(), streams.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_EQ(frames[i].surface().format->format, c.actual);
+      EXPECT_TRUE(shows(frames[i].surface(), references[i])) << "frame " << i;
+      SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+      ASSERT_EQ(SDL_GetSurfaceBlendMode(&frames[i].surface(), &blend), 0);
+      EXPECT_EQ(blend, SDL_BLENDMODE_NONE);
+    }
+  }
+}
+
+TEST(FrameDecoding, OnTwoThreadsNamesTheFirstFrameThatDoesNotDecode) {
+  const auto good = encode_jpeg(coloured_bands(frame_width, frame_height));
+  const Stream bad{'n', 'o'};
+  std::vector<Stream> streams(40, good);
+  streams[37] = bad;
+  streams[5] = bad;
+  streams[21] = bad;
+  for (int run = 0; run < 5; ++run) {
+    try {
+      (void)decode_frames(spans_of(streams), SDL_PIXELFORMAT_XRGB8888);
+      ADD_FAILURE() << "decoded without a failure";
+    } catch (const PresentationFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()).rfind("frame 5: ", 0), 0u) << failure.what();
     }
   }
 }
