@@ -33,7 +33,7 @@ pid_t server_process() {
 TEST(DisplayLoss, TheProgramEndsWithinASecondWithOneLineAndAFailureStatus) {
   ProgramOnDisplay program;
   {
-    FrameWatch watch(program.display(), program.window());
+    FrameWatch watch(program);
     (void)watch.frame_in(whole_animation);
   }
   const pid_t server = server_process();

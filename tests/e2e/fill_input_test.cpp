@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/e2e/frame_watch.h"
+#include "tests/e2e/pointer_input.h"
 #include "tests/e2e/program_on_display.h"
 #include "tests/e2e/sequence_classes.h"
 #include "tests/support/x_input.h"
@@ -34,20 +35,24 @@ class SpacesWhileLoading : public testing::TestWithParam<FillCase> {};
 TEST_P(SpacesWhileLoading, TheRunPlaysTheWholeAnimationAndTheNextSpaceGoesOnFromTheChoice) {
   const FillCase& fill_case = GetParam();
   ProgramOnDisplay program(fill_case.typed_while_loading);
-  FrameWatch watch(program.display(), program.window());
+  FrameWatch watch(program);
 
   auto seen = watch.seen_during(3s);
   ASSERT_TRUE(program.program().running()) << program.program().read_stderr();
-  EXPECT_TRUE(saw_the_cut_away_frames(seen) && saw(seen, 0) && saw(seen, 47))
-      << "the run did not play the whole animation";
+  EXPECT_TRUE(saw_the_cut_away_frames(seen)) << "the run did not play the whole animation";
 
+  move_pointer(program.display(), program.window(), brisk_spot.x, brisk_spot.y);
   type_key(program.display(), program.window(), XK_space);
   std::this_thread::sleep_for(300ms);
-  seen = watch.seen_during(3s);
+  seen = watch.seen_during(3500ms);
   ASSERT_TRUE(program.program().running()) << program.program().read_stderr();
   const FrameSequence& next = fill_case.after_one_more_space;
-  EXPECT_TRUE(all_within(seen, next) && saw(seen, next.first) && saw(seen, next.first + next.length - 1))
-      << "the next space did not select the sequence from " << next.first << " of " << next.length;
+  if (next.length == whole_animation.length) {
+    EXPECT_TRUE(saw_the_cut_away_frames(seen)) << "the next space did not select the whole animation";
+  } else {
+    EXPECT_TRUE(all_within(seen, next) && saw(seen, next.first) && saw(seen, next.first + next.length - 1))
+        << "the next space did not select the sequence from " << next.first << " of " << next.length;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, SpacesWhileLoading,

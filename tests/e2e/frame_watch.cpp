@@ -25,13 +25,21 @@ int FrameSequence::step(int from, int to) const {
   return forwards * 2 > length ? forwards - length : forwards;
 }
 
-FrameWatch::FrameWatch(Display& display, Window window)
-    : display_(display), window_(window), frames_(decode_frame_files(QUILLOMAT_FRAME_DIR)) {
-  if (window == 0) throw std::runtime_error("no window to watch");
+FrameWatch::FrameWatch(ProgramOnDisplay& program)
+    : program_(program), frames_(decode_frame_files(QUILLOMAT_FRAME_DIR)) {
+  if (program.window() == 0) throw std::runtime_error("the program showed no window to watch");
 }
 
 std::vector<int> FrameWatch::shown() {
-  return matching_frames(read_window(display_, window_, inner_left, inner_top, visible_columns, visible_rows),
+  // A program that ended has no window left to read.
+  if (!program_.program().running()) {
+    const auto signal = program_.program().signalled();
+    throw std::runtime_error("the program ended" +
+                             (signal ? " on signal " + std::to_string(*signal) : std::string()) + ": " +
+                             program_.program().read_stderr());
+  }
+  return matching_frames(read_window(program_.display(), program_.window(), inner_left, inner_top,
+                                     visible_columns, visible_rows),
                          frames_);
 }
 

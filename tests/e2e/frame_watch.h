@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/e2e/program_on_display.h"
 #include "tests/support/reference_frames.h"
 
 namespace quillomat::test {
@@ -32,10 +33,11 @@ using Clock = std::chrono::steady_clock;
 // follows from the sequence playing and the frame seen before.
 class FrameWatch {
  public:
-  FrameWatch(Display& display, Window window);
+  // Watches the program's window; throws when the program has shown none.
+  explicit FrameWatch(ProgramOnDisplay& program);
 
   // Every frame equal to the picture shown now: none before the first frame is drawn, two for a picture
-  // that appears twice.
+  // that appears twice. Throws when the program has ended.
   [[nodiscard]] std::vector<int> shown();
 
   // The frame shown now as a frame of `sequence`; where the picture appears twice, the one nearest the frame
@@ -67,8 +69,7 @@ class FrameWatch {
   [[nodiscard]] std::vector<std::vector<int>> seen_during(Clock::duration duration);
 
  private:
-  Display& display_;
-  Window window_;
+  ProgramOnDisplay& program_;
   std::vector<RgbPicture> frames_;
   std::optional<int> last_frame_;
 };

@@ -50,7 +50,7 @@ TEST_P(KeyCommands, EachKeyMovesThePictureAsItsCommandSays) {
     if (!program || state_case.state == RunState::start_up_run) {
       watch.reset();
       program = std::make_unique<ProgramOnDisplay>();
-      watch = std::make_unique<FrameWatch>(program->display(), program->window());
+      watch = std::make_unique<FrameWatch>(*program);
     }
     enter(*program, *watch, state_case.state);
 

@@ -14,10 +14,11 @@ struct PointerSpot {
 };
 
 // The top-left corner of the picture (fastest), the bottom-right corner of what the window shows of it
-// (slowest, about 0.3 s a frame), and a spot between them for about 0.15 s a frame.
+// (slowest, about 0.3 s a frame), a spot for about 0.15 s a frame, and one for about 0.1 s.
 inline constexpr PointerSpot fastest_spot{2, 2};
 inline constexpr PointerSpot slowest_spot{509, 383};
 inline constexpr PointerSpot steady_spot{400, 250};
+inline constexpr PointerSpot brisk_spot{399, 168};
 
 // Presses and releases the left button where the pointer is: a click.
 void click(Display& display);

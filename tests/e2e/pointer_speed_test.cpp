@@ -24,7 +24,7 @@ double expected_frames_per_second(const PointerSpot& spot) {
 
 TEST(PointerSpeed, ThePointersPlaceSetsTheRateFromItsCountDownToTheRefresh) {
   ProgramOnDisplay program;
-  FrameWatch watch(program.display(), program.window());
+  FrameWatch watch(program);
   struct Measure {
     const char* where;
     PointerSpot spot;

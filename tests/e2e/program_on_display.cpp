@@ -123,12 +123,16 @@ ProgramOnDisplay::ProgramOnDisplay(const std::vector<KeySym>& typed_while_loadin
   }
 
   display_ = open_display(server_.display_name());
-  const auto found = wait_for_window(*display_, caption, window_limit);
-  if (found) {
-    window_ = *found;
-  } else if (program_->running()) {
-    throw std::runtime_error("no window captioned \"" + caption +
-                             "\"; program stderr: " + program_->read_stderr());
+  // Keys typed while it loaded may end the program before its window is found.
+  for (const auto deadline = std::chrono::steady_clock::now() + window_limit; window_ == 0;) {
+    if (const auto found = wait_for_window(*display_, caption, 200ms)) {
+      window_ = *found;
+    } else if (!program_->running()) {
+      break;
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("no window captioned \"" + caption +
+                               "\"; program stderr: " + program_->read_stderr());
+    }
   }
 }
 

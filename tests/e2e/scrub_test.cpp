@@ -32,7 +32,7 @@ class Scrubbing : public testing::TestWithParam<ScrubCase> {};
 TEST_P(Scrubbing, MovesStepFrameByFrameAndTheSecondClickRestoresTheRun) {
   const ScrubCase& scrub_case = GetParam();
   ProgramOnDisplay program;
-  FrameWatch watch(program.display(), program.window());
+  FrameWatch watch(program);
   enter(program, watch, scrub_case.before);
   Display& display = program.display();
   const Window window = program.window();

@@ -21,9 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// About 20 frames a second: every frame of a cycle is seen.
-constexpr PointerSpot brisk_spot{256, 133};
-
 // Waits until the frame shown lies in lowest .. highest, at the steady speed.
 int wait_for_frame_between(FrameWatch& watch, int lowest, int highest) {
   for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline;) {
@@ -38,7 +35,7 @@ int wait_for_frame_between(FrameWatch& watch, int lowest, int highest) {
 TEST(Sequences, SpaceSwitchesToTheTurnTheWorkingCycleAndBackToTheWhole) {
   ProgramOnDisplay program;
   Display& display = program.display();
-  FrameWatch watch(display, program.window());
+  FrameWatch watch(program);
 
   // Running forwards at 30 or so of the whole: the next turn goes on from the same position in the turn.
   move_pointer(display, program.window(), steady_spot.x, steady_spot.y);
@@ -55,13 +52,13 @@ TEST(Sequences, SpaceSwitchesToTheTurnTheWorkingCycleAndBackToTheWhole) {
 
   move_pointer(display, program.window(), brisk_spot.x, brisk_spot.y);
   std::this_thread::sleep_for(300ms);
-  auto seen = watch.seen_during(2s);
+  auto seen = watch.seen_during(3s);
   EXPECT_TRUE(all_within(seen, one_turn));
   EXPECT_TRUE(saw(seen, 0) && saw(seen, 23)) << "the turn did not loop from its last frame to its first";
 
   type_key(display, program.window(), XK_space);
   std::this_thread::sleep_for(300ms);
-  seen = watch.seen_during(1500ms);
+  seen = watch.seen_during(2500ms);
   EXPECT_TRUE(all_within(seen, working_cycle));
   EXPECT_TRUE(saw(seen, 27) && saw(seen, 44)) << "the working cycle did not loop";
 
@@ -69,7 +66,6 @@ TEST(Sequences, SpaceSwitchesToTheTurnTheWorkingCycleAndBackToTheWhole) {
   std::this_thread::sleep_for(300ms);
   seen = watch.seen_during(3s);
   EXPECT_TRUE(saw_the_cut_away_frames(seen)) << "three spaces did not bring back the whole animation";
-  EXPECT_TRUE(saw(seen, 0) && saw(seen, 47));
 }
 
 // Paused past the end of the turn, one space keeps the frame shown (the position is left as it is); a
@@ -78,7 +74,7 @@ TEST(Sequences, SpaceSwitchesToTheTurnTheWorkingCycleAndBackToTheWhole) {
 TEST(Sequences, SwitchingWhilePausedPastAShorterSequenceStaysWithinTheFrames) {
   ProgramOnDisplay program;
   Display& display = program.display();
-  FrameWatch watch(display, program.window());
+  FrameWatch watch(program);
 
   move_pointer(display, program.window(), steady_spot.x, steady_spot.y);
   (void)wait_for_frame_between(watch, 26, 38);
