@@ -15,6 +15,7 @@ int main() {
     quillomat::BackgroundFrameDecoding frames(quillomat::embedded_frame_streams(),
                                               quillomat::QuillomatWindow::expected_pixel_format);
     quillomat::QuillomatWindow window(frames);
+    quillomat::release_embedded_frame_pages();
     quillomat::Quillomat form(window);
     window.show_window();
     form.Form_Activate();

@@ -104,6 +104,15 @@ TEST(EmbeddedFrames, AreTheFrameFilesByteForByte) {
   }
 }
 
+TEST(EmbeddedFrames, ReadTheSameAfterTheirPagesAreGivenBack) {
+  release_embedded_frame_pages();
+  const auto streams = embedded_frame_streams();
+  for (int i = 0; i < embedded_frame_count; ++i) {
+    const auto file = test::read_file(test::frame_file(QUILLOMAT_FRAME_DIR, i));
+    EXPECT_TRUE(std::equal(streams[i].begin(), streams[i].end(), file.begin(), file.end())) << "frame " << i;
+  }
+}
+
 TEST(EmbeddedFrames, DecodeToTheSamePixelsAsTheFilesDecodedByTurboJpeg) {
   const auto streams = embedded_frame_streams();
   const auto frames = decode_frames(streams, SDL_PIXELFORMAT_XRGB8888);
