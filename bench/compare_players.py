@@ -68,8 +68,7 @@ def measure(player: Player, references, watcher: str, display: str, server_pid: 
         result["first_frame"] = shown[0].frame
         result["default"] = pacing.pacing_of(shown, DEFAULT_TURN_MS, shown[0].time_ns + int(WARM_UP_SECONDS * 1e9))
         time.sleep(SETTLE_SECONDS)
-        result["cpu_process"], result["cpu_x"] = process_usage.cpu_percent_over([program.pid, server_pid],
-                                                                                CPU_WINDOW_SECONDS)
+        record_cpu(result, "", [program.pid, server_pid])
         result["rss_mb"] = process_usage.resident_bytes(program.pid) / 1e6
         if player.ours:
             measure_fastest_and_scrub(program, references, server_pid, result)
@@ -79,14 +78,20 @@ def measure(player: Player, references, watcher: str, display: str, server_pid: 
         result["exit_status"] = program.seen.exit_status
 
 
+def record_cpu(result: dict, prefix: str, pids: list[int]) -> None:
+    process, server = process_usage.cpu_over(pids, CPU_WINDOW_SECONDS)
+    result[prefix + "cpu_process"], result[prefix + "cpu_x"] = process.percent, server.percent
+    result[prefix + "cpu_ticks_process"], result[prefix + "cpu_ticks_x"] = (process.percent_from_ticks,
+                                                                            server.percent_from_ticks)
+
+
 def measure_fastest_and_scrub(program: WatchedProgram, references, server_pid: int, result: dict) -> None:
     # Fastest: the pointer resting on the picture's top-left pixel.
     program.move(2, 2)
     time.sleep(SETTLE_SECONDS)
     result["fastest"] = watched_pacing(program, references, FAST_WATCH_SECONDS, REFRESH_MS, program.grab)
     time.sleep(SETTLE_SECONDS)
-    result["fastest_cpu_process"], result["fastest_cpu_x"] = process_usage.cpu_percent_over(
-        [program.pid, server_pid], CPU_WINDOW_SECONDS)
+    record_cpu(result, "fastest_", [program.pid, server_pid])
     # Scrub: one click, then the pointer moves down one row every two grabs, back to the top at the bottom.
     program.click(256, 4)
     result["scrub"] = watched_pacing(program, references, SCRUB_WATCH_SECONDS, REFRESH_MS,

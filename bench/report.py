@@ -192,8 +192,11 @@ a private Xvfb (1600 x 1200, 24-bit), {conditions['rounds']} rounds taking the p
 {conditions['minutes']:.1f} minutes. Every player shows the same 48 frames of 512 x 384 in a loop at 20 frames a
 second. Cells are the median of the rounds with the lowest and highest in brackets.
 
-- CPU: utime + stime from `/proc/PID/stat` of the player and of the X server over {10} s, after 8 s of play
-  and 1 s of rest, as a percentage of one core.
+- CPU: the run time of the player's threads and of the X server's over 10 s, after 8 s of play and 1 s of
+  rest, as a percentage of one core, from `/proc/PID/task/*/schedstat` (nanoseconds). utime + stime from
+  `/proc/PID/stat` are kept beside them in the raw figures; they count in 10 ms ticks, too coarse for a
+  budget of 0.6 %, and are taken instead where they exceed the first by more than two ticks (threads that
+  ended inside the window).
 - RSS: `VmRSS` at the end of that window.
 - Exec to first frame: from starting the program to the first grab of its window that shows one of the frames.
 - Frames shown: the window is grabbed every millisecond through shared memory; each change is matched to the
