@@ -10,6 +10,7 @@ import dataclasses
 import json
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import tempfile
@@ -28,6 +29,7 @@ SETTLE_SECONDS = 1.0  # after a watch or a pointer move, before the CPU window
 CPU_WINDOW_SECONDS = 10.0
 FAST_WATCH_SECONDS = 4.0
 SCRUB_WATCH_SECONDS = 4.0
+ALLOCATION_WATCH_SECONDS = 4.0
 DEFAULT_TURN_MS = 50.0
 REFRESH_MS = 1000.0 / 60.0  # the refresh the program assumes where the display names none, as under Xvfb
 
@@ -99,6 +101,35 @@ def measure_fastest_and_scrub(program: WatchedProgram, references, server_pid: i
     result["rss_mb_end"] = process_usage.resident_bytes(program.pid) / 1e6
 
 
+def count_allocations(pid: int, count_file: pathlib.Path) -> int:
+    """Asks the preloaded counter for the allocations so far."""
+    count_file.unlink(missing_ok=True)
+    os.kill(pid, signal.SIGUSR1)
+    for _ in range(200):
+        text = count_file.read_text() if count_file.exists() else ""
+        if text.endswith("\n"):
+            return int(text)
+        time.sleep(0.005)
+    raise RuntimeError("the allocation counter did not answer")
+
+
+def measure_allocations(player: Player, references, watcher: str, display: str, counter: str,
+                        log_dir: str) -> dict:
+    """Heap allocations per frame shown at the default speed, counted by a preloaded malloc counter."""
+    count_file = pathlib.Path(log_dir) / "allocations"
+    program = WatchedProgram(watcher, display, player.offset, 2.0, os.path.join(log_dir, "allocations.log"),
+                             player.command, {"LD_PRELOAD": counter, "MALLOC_COUNT_FILE": str(count_file)})
+    try:
+        first = len(program.seen.pictures)
+        before = count_allocations(program.pid, count_file)
+        program.grab(ALLOCATION_WATCH_SECONDS)
+        after = count_allocations(program.pid, count_file)
+        shown, _ = frame_matching.frames_shown(references, program.seen.pictures[first:])
+        return {"allocations": after - before, "frames_shown": len(shown)}
+    finally:
+        program.quit()
+
+
 def watched_pacing(program: WatchedProgram, references, seconds: float, nominal_ms: float, watch):
     first = len(program.seen.pictures)
     start_ns = time.monotonic_ns()
@@ -111,6 +142,8 @@ def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True, type=pathlib.Path)
     parser.add_argument("--watcher", required=True)
+    parser.add_argument("--malloc-counter", required=True, type=pathlib.Path,
+                        help="the preloadable allocation counter")
     parser.add_argument("--frames", required=True, type=pathlib.Path)
     parser.add_argument("--out", required=True, type=pathlib.Path)
     parser.add_argument("--raw", type=pathlib.Path, default=pathlib.Path("build/bench"))
@@ -129,6 +162,9 @@ def main() -> None:
         for round_number in range(1, args.rounds + 1):
             for player in lineup:
                 result = measure(player, references, args.watcher, display, server_pid, log_dir)
+                if player.ours and "failed" not in result:
+                    result.update(measure_allocations(player, references, args.watcher, display,
+                                                      str(args.malloc_counter.resolve()), log_dir))
                 result["round"] = round_number
                 runs.append(result)
                 print(report.one_line(result), flush=True)

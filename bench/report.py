@@ -137,6 +137,8 @@ def budgets(runs: list[dict], names: list[str]) -> str:
          total(lambda r: r["default"]["skipped"] + r["default"]["doubled"]), "", 0),
         ("median turn at fastest speed off one refresh by",
          med(lambda r: abs(r["fastest"]["median_interval_ms"] - REFRESH_MS)), "ms", 0.02 * REFRESH_MS),
+        ("heap allocations per frame shown at default speed",
+         med(lambda r: r["allocations"] / r["frames_shown"]), "", 0),
         ("median turn in scrub off one refresh by",
          med(lambda r: abs(r["scrub"]["median_interval_ms"] - REFRESH_MS)), "ms", 0.02 * REFRESH_MS),
     ]
@@ -202,6 +204,8 @@ second. Cells are the median of the rounds with the lowest and highest in bracke
 - Frames shown: the window is grabbed every millisecond through shared memory; each change is matched to the
   frame it shows. Intervals are between two changes; the first 2 s after the first frame are left out.
   Skipped: a move of more than one frame; doubled: an interval of 1.5 intended intervals or more.
+- Allocations: a separate run of ours with a preloaded malloc counter (`bench/malloc_count.c`), read before
+  and after 4 s of play and divided by the frames shown in between.
 - Fastest speed: the pointer resting on the picture's top-left pixel; scrub: one click, then the pointer moving
   down one row every 2 ms. Their intended interval is one refresh, 16.7 ms.
 

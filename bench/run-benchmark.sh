@@ -24,8 +24,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j 2 --target quillomat
 mkdir -p build/bench
 cc -O2 -std=c11 -Wall -Wextra -Wpedantic -o build/bench/window_watch bench/window_watch.c -lX11 -lXext -lXtst
+cc -O2 -std=c11 -Wall -Wextra -Wpedantic -shared -fPIC -o build/bench/malloc_count.so bench/malloc_count.c
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Debian's own interpreter, which the python3-* packages above belong to.
 exec /usr/bin/python3 -B bench/compare_players.py --program build/quillomat --watcher build/bench/window_watch \
+  --malloc-counter build/bench/malloc_count.so \
   --frames assets/frames --out docs --raw build/bench "$@"

@@ -17,8 +17,8 @@ class Observations:
 
 class WatchedProgram:
     def __init__(self, watcher: str, display: str, offset: tuple[int, int], start_seconds: float,
-                 log_file: str, command: list[str]):
-        env = dict(os.environ, DISPLAY=display)
+                 log_file: str, command: list[str], extra_env: dict[str, str] | None = None):
+        env = dict(os.environ, DISPLAY=display, **(extra_env or {}))
         self.seen = Observations()
         self._process = subprocess.Popen(
             [watcher, str(offset[0]), str(offset[1]), str(start_seconds), log_file, "--", *command],
