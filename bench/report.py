@@ -135,12 +135,15 @@ def budgets(runs: list[dict], names: list[str]) -> str:
         ("p95 of \\|turn − 50 ms\\|", med(lambda r: r["default"]["p95_deviation_ms"]), "ms", 0.10 * DEFAULT_TURN_MS),
         ("frames skipped or doubled at default speed (all runs)",
          total(lambda r: r["default"]["skipped"] + r["default"]["doubled"]), "", 0),
-        ("median turn at fastest speed off one refresh by",
-         med(lambda r: abs(r["fastest"]["median_interval_ms"] - REFRESH_MS)), "ms", 0.02 * REFRESH_MS),
+        ("mean turn at fastest speed off one refresh by",
+         med(lambda r: abs(1000.0 / r["fastest"]["frames_per_second"] - REFRESH_MS)), "ms", 0.02 * REFRESH_MS),
         ("heap allocations per frame shown at default speed",
          med(lambda r: r["allocations"] / r["frames_shown"]), "", 0),
-        ("median turn in scrub off one refresh by",
-         med(lambda r: abs(r["scrub"]["median_interval_ms"] - REFRESH_MS)), "ms", 0.02 * REFRESH_MS),
+        ("mean turn in scrub off one refresh by",
+         med(lambda r: abs(1000.0 / r["scrub"]["frames_per_second"] - REFRESH_MS)), "ms", 0.02 * REFRESH_MS),
+        ("frames skipped or doubled at fastest speed and in scrub (all runs)",
+         total(lambda r: r["fastest"]["skipped"] + r["fastest"]["doubled"] + r["scrub"]["skipped"]
+               + r["scrub"]["doubled"]), "", 0),
     ]
     lines = ["| budget | measured | limit | met |", "|---|---|---|---|"]
     for what, measured, unit, limit in checks:
@@ -203,7 +206,9 @@ second. Cells are the median of the rounds with the lowest and highest in bracke
 - Exec to first frame: from starting the program to the first grab of its window that shows one of the frames.
 - Frames shown: the window is grabbed every millisecond through shared memory; each change is matched to the
   frame it shows. Intervals are between two changes; the first 2 s after the first frame are left out.
-  Skipped: a move of more than one frame; doubled: an interval of 1.5 intended intervals or more.
+  Skipped: a move of more than one frame; doubled: an interval of 1.5 intended intervals or more. Grabs
+  come every millisecond, so a single interval is known to a millisecond; the mean turn (the watched span
+  over the turns in it) is exact, and it is what the one-frame-per-refresh checks use.
 - Allocations: a separate run of ours with a preloaded malloc counter (`bench/malloc_count.c`), read before
   and after 4 s of play and divided by the frames shown in between.
 - Fastest speed: the pointer resting on the picture's top-left pixel; scrub: one click, then the pointer moving
