@@ -13,18 +13,19 @@ std::vector<int> steps_from(FrameWatch& watch, const FrameSequence& sequence, in
 }
 
 bool command_seen(const std::vector<int>& steps, int ordinary, int first, int then) {
-  std::vector<int> expected;
   if (then != 0) {
-    expected = {first, then, then};
-  } else if (first != 0) {
-    expected = {first};
+    // A run: the first three steps tell, however many more were watched.
+    if (steps.size() < 3) return false;
+    const std::vector<int> seen(steps.begin(), steps.begin() + 3);
+    return seen == std::vector<int>{first, then, then} ||
+           (ordinary != 0 && seen == std::vector<int>{ordinary, first, then});
   }
+  // A stop: the watch ends once the picture stays, so every step counts.
+  std::vector<int> expected;
+  if (first != 0) expected.push_back(first);
   if (steps == expected) return true;
-  if (ordinary == 0) return false;
-  std::vector<int> late{ordinary};
-  late.insert(late.end(), expected.begin(), expected.end());
-  if (then != 0) late.pop_back();
-  return steps == late;
+  expected.insert(expected.begin(), ordinary);
+  return ordinary != 0 && steps == expected;
 }
 
 std::string steps_text(const std::vector<int>& steps) {
