@@ -41,3 +41,22 @@ fi
 cmake -S . -B build -DBUILD_TESTING=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The program and all its tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build-asan -DBUILD_TESTING=ON -DQUILLOMAT_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Thirty seconds of fuzzing the player, from the committed corpus; new inputs go to a scratch folder. Its
+# progress goes to build-fuzz/fuzz.log: the summary is shown, and the end of the log when an input fails.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUILLOMAT_FUZZ=ON
+cmake --build build-fuzz -j "$jobs"
+fuzz_inputs=$(mktemp -d)
+trap 'rm -rf "$fuzz_inputs"' EXIT
+if ! build-fuzz/tests/fuzz/player_fuzzer -max_total_time=30 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+  "$fuzz_inputs" tests/fuzz/corpus > build-fuzz/fuzz.log 2>&1; then
+  tail -n 60 build-fuzz/fuzz.log >&2
+  echo "setup: the player's fuzz target failed; the input is in build-fuzz/" >&2
+  exit 1
+fi
+tail -n 7 build-fuzz/fuzz.log
