@@ -6,7 +6,7 @@
 
 global_settings {
   assumed_gamma 1.0
-  max_trace_level 8
+  max_trace_level 5
 }
 
 #include "shapes.inc"
@@ -44,7 +44,7 @@ light_source {
 light_source {
   <16, 4, -10>
   color rgb 0.55
-  area_light <3, 0, 0>, <0, 3, 0>, 3, 3
+  area_light <3, 0, 0>, <0, 3, 0>, 2, 2
   adaptive 1
   circular orient
 }
