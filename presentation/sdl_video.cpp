@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "presentation/display_loss.h"
 #include "presentation/presentation_failure.h"
 
 namespace quillomat {
@@ -31,6 +32,7 @@ SdlVideo::SdlVideo() {
                               (name.empty() ? std::string("none") : "\"" + std::string(name) + "\"") +
                               " shows no window");
   }
+  if (name == "x11") end_run_when_x_display_is_lost();
 }
 
 SdlVideo::~SdlVideo() {

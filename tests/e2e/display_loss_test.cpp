@@ -47,10 +47,7 @@ TEST(DisplayLoss, TheProgramEndsWithinASecondWithOneLineAndAFailureStatus) {
                                           : std::string("still running a second after the server died"));
   EXPECT_NE(*status, 0);
   const std::string message = program.program().read_stderr();
-  ASSERT_FALSE(message.empty());
-  // Xlib ends its lines with a carriage return before the line feed.
-  const auto first_line_end = message.find('\n');
-  EXPECT_EQ(first_line_end, message.size() - 1) << "not exactly one line: " << message;
+  EXPECT_EQ(message, "quillomat: lost the display: the X server closed the connection\n");
 }
 
 }  // namespace
