@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -45,11 +47,14 @@ std::optional<Window> search(Display& display, Window window,
   return std::nullopt;
 }
 
-// A window may go away while the tree is walked; asking about it then is no failure of the test.
+// A window may go away while the tree is walked or read; asking about it then is no failure of the test, and
+// the call that asked reports it by its result. Any other error is a fault of the test itself. Xlib calls
+// this from inside its own code, which must not be unwound, so that fault aborts rather than throws.
 int ignore_vanished_windows(Display* /*display*/, XErrorEvent* error) {
-  if (error->error_code == BadWindow) return 0;
-  throw std::runtime_error("X error " + std::to_string(error->error_code) + " on request " +
-                           std::to_string(error->request_code));
+  if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch)
+    return 0;
+  std::fprintf(stderr, "unexpected X error %d on request %d\n", error->error_code, error->request_code);
+  std::abort();
 }
 
 }  // namespace
