@@ -30,6 +30,7 @@ CPU_WINDOW_SECONDS = 10.0
 FAST_WATCH_SECONDS = 4.0
 SCRUB_WATCH_SECONDS = 4.0
 ALLOCATION_WATCH_SECONDS = 4.0
+WARM_UP_START_SECONDS = 1.5
 DEFAULT_TURN_MS = 50.0
 REFRESH_MS = 1000.0 / 60.0  # the refresh the program assumes where the display names none, as under Xvfb
 
@@ -159,6 +160,11 @@ def main() -> None:
     started = time.time()
     runs: list[dict] = []
     with private_x_server() as (display, server_pid), tempfile.TemporaryDirectory() as log_dir:
+        # One unrecorded start of each player first, so that no round pays for a cold page cache or the X
+        # server's first client.
+        for player in lineup:
+            WatchedProgram(args.watcher, display, player.offset, WARM_UP_START_SECONDS,
+                           os.path.join(log_dir, "warm-up.log"), player.command).quit()
         for round_number in range(1, args.rounds + 1):
             for player in lineup:
                 result = measure(player, references, args.watcher, display, server_pid, log_dir)

@@ -195,7 +195,8 @@ def write(runs: list[dict], names: list[str], conditions: dict, out_dir: pathlib
 Measured by `bench/run-benchmark.sh` on {datetime.date.today().isoformat()}: {conditions['cores']} cores, no GPU,
 a private Xvfb (1600 x 1200, 24-bit), {conditions['rounds']} rounds taking the players in turn, {load},
 {conditions['minutes']:.1f} minutes. Every player shows the same 48 frames of 512 x 384 in a loop at 20 frames a
-second. Cells are the median of the rounds with the lowest and highest in brackets.
+second. Each player is started once, unrecorded, before the rounds. Cells are the median of the rounds with
+the lowest and highest in brackets.
 
 - CPU: the run time of the player's threads and of the X server's over 10 s, after 8 s of play and 1 s of
   rest, as a percentage of one core, from `/proc/PID/task/*/schedstat` (nanoseconds). utime + stime from
