@@ -53,10 +53,13 @@ QuillomatWindow::QuillomatWindow(BackgroundFrameDecoding& frames)
       changes_(images_.size(), picture_area::visible_inner_area.w, picture_area::visible_inner_area.h),
       refresh_period_(refresh_period_of(*window_)) {}
 
+// The blank picture area is drawn before the window is mapped but not sent on its own: the first picture the
+// display gets is the whole window with frame 0, which the fill shows before it services any event. Sending
+// the blank area first cost a full copy and a round trip to the display, 9 ms before frame 0 could follow.
 void QuillomatWindow::show_window() {
+  draw_picture_area(client_surface(), nullptr);
   SDL_ShowWindow(window_.get());
   SDL_StartTextInput();
-  repaint();
 }
 
 const Picture& QuillomatWindow::Image(int index) const {
@@ -72,8 +75,8 @@ void QuillomatWindow::show(const Picture& picture) {
   if (previous == &next) return;
   SDL_Surface& client = client_surface();
   if (previous == nullptr) {
-    draw_frame(client, next);
-    update(&picture_area::visible_inner_area, 1);
+    draw_frame(client, next);  // the border drawn before the window was shown goes with it
+    if (SDL_UpdateWindowSurface(window_.get()) != 0) fail_sdl_call("SDL_UpdateWindowSurface");
     return;
   }
   const ChangedArea& changed = changes_.between(images_.index_of(*previous), previous->surface(),

@@ -29,7 +29,8 @@ class QuillomatWindow final : public Platform {
   // the window's pixel format.
   explicit QuillomatWindow(BackgroundFrameDecoding& frames);
 
-  // Puts the window on screen, once, with the picture area still blank.
+  // Puts the window on screen, once, with the picture area still blank; the display gets its content with
+  // the first frame shown.
   void show_window();
 
   [[nodiscard]] const Picture& Image(int index) const override;
