@@ -39,8 +39,10 @@ REFRESH_MS = 1000.0 / 60.0  # the refresh the program assumes where the display 
 def private_x_server():
     """An Xvfb on a display it picks itself; yields (display, pid)."""
     read_end, write_end = os.pipe()
+    # -noreset: as on a desktop, the server does not start afresh each time its last client leaves, which
+    # would make the next player's start wait for a new keymap and a repainted screen.
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten",
-                               "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                               "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:

@@ -193,7 +193,7 @@ def write(runs: list[dict], names: list[str], conditions: dict, out_dir: pathlib
     text = f"""# Performance
 
 Measured by `bench/run-benchmark.sh` on {datetime.date.today().isoformat()}: {conditions['cores']} cores, no GPU,
-a private Xvfb (1600 x 1200, 24-bit), {conditions['rounds']} rounds taking the players in turn, {load},
+a private Xvfb (1600 x 1200, 24-bit, `-noreset`), {conditions['rounds']} rounds taking the players in turn, {load},
 {conditions['minutes']:.1f} minutes. Every player shows the same 48 frames of 512 x 384 in a loop at 20 frames a
 second. Each player is started once, unrecorded, before the rounds. Cells are the median of the rounds with
 the lowest and highest in brackets.
