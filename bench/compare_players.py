@@ -11,6 +11,7 @@ import json
 import os
 import pathlib
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -31,6 +32,8 @@ FAST_WATCH_SECONDS = 4.0
 SCRUB_WATCH_SECONDS = 4.0
 ALLOCATION_WATCH_SECONDS = 4.0
 WARM_UP_START_SECONDS = 1.5
+EXTRA_STARTS = 2  # starts watched only for the first frame, besides the measured run's own
+EXTRA_START_SECONDS = 2.5
 DEFAULT_TURN_MS = 50.0
 REFRESH_MS = 1000.0 / 60.0  # the refresh the program assumes where the display names none, as under Xvfb
 
@@ -57,8 +60,19 @@ def private_x_server():
         server.wait(timeout=10)
 
 
+def first_frame_ms(player: Player, references, watcher: str, display: str, log: str) -> float | None:
+    """One more start, watched only until the first frame is on screen."""
+    time.sleep(SETTLE_SECONDS)
+    program = WatchedProgram(watcher, display, player.offset, EXTRA_START_SECONDS, log, player.command)
+    program.quit()
+    shown, _ = frame_matching.frames_shown(references, program.seen.pictures)
+    return (shown[0].time_ns - program.seen.exec_ns) / 1e6 if shown else None
+
+
 def measure(player: Player, references, watcher: str, display: str, server_pid: int, log_dir: str) -> dict:
     log = os.path.join(log_dir, player.name.split()[0] + ".log")
+    starts = [first_frame_ms(player, references, watcher, display, log) for _ in range(EXTRA_STARTS)]
+    time.sleep(SETTLE_SECONDS)
     program = WatchedProgram(watcher, display, player.offset, START_SECONDS, log, player.command)
     result: dict = {"player": player.name}
     try:
@@ -69,7 +83,9 @@ def measure(player: Player, references, watcher: str, display: str, server_pid: 
         if not shown or not program.running():
             result["failed"] = f"no frame shown (exit status {seen.exit_status}, {seen.errors}); see {log}"
             return result
-        result["first_frame_ms"] = (shown[0].time_ns - seen.exec_ns) / 1e6
+        starts.append((shown[0].time_ns - seen.exec_ns) / 1e6)
+        result["first_frame_samples"] = starts
+        result["first_frame_ms"] = statistics.median(s for s in starts if s is not None)
         result["first_frame"] = shown[0].frame
         result["default"] = pacing.pacing_of(shown, DEFAULT_TURN_MS, shown[0].time_ns + int(WARM_UP_SECONDS * 1e9))
         time.sleep(SETTLE_SECONDS)

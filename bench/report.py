@@ -204,7 +204,8 @@ the lowest and highest in brackets.
   budget of 0.6 %, and are taken instead where they exceed the first by more than two ticks (threads that
   ended inside the window).
 - RSS: `VmRSS` at the end of that window.
-- Exec to first frame: from starting the program to the first grab of its window that shows one of the frames.
+- Exec to first frame: from starting the program to the first grab of its window that shows one of the frames;
+  each round takes the median of three starts, each a second after the last player ended.
 - Frames shown: the window is grabbed every millisecond through shared memory; each change is matched to the
   frame it shows. Intervals are between two changes; the first 2 s after the first frame are left out.
   Skipped: a move of more than one frame; doubled: an interval of 1.5 intended intervals or more. Grabs
