@@ -11,4 +11,15 @@ std::vector<std::string> program_environment(const std::string& display_name) {
   return environment;
 }
 
+std::vector<std::string> wayland_program_environment(const std::string& socket_name,
+                                                     const std::string& runtime_dir) {
+  auto environment = program_environment("");
+  std::erase_if(environment, [](const std::string& variable) {
+    return variable.starts_with("XDG_RUNTIME_DIR=") || variable.starts_with("SDL_VIDEODRIVER=");
+  });
+  environment.push_back("WAYLAND_DISPLAY=" + socket_name);
+  environment.push_back("XDG_RUNTIME_DIR=" + runtime_dir);
+  return environment;
+}
+
 }  // namespace quillomat::test
