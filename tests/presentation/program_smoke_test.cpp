@@ -5,9 +5,15 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -106,6 +112,65 @@ TEST_F(ProgramOnDisplay, EndsWithSuccessOnADoubleClick) {
 TEST_F(ProgramOnDisplay, EndsWithSuccessWhenTheWindowSystemAsksItToClose) {
   request_close(*display_, window_);
   expect_ends_with_success();
+}
+
+// Whether an executable of this name is on the PATH.
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
+    const auto end = std::min(rest.find(':'), rest.size());
+    if (end > 0 && access((std::string(rest.substr(0, end)) + "/" + name).c_str(), X_OK) == 0) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
+}
+
+// The processes whose environment holds `variable` ("NAME=value") exactly.
+std::vector<std::string> processes_with(const std::string& variable) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream file(entry.path() / "environ", std::ios::binary);
+    const std::string environ_text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (environ_text.starts_with(variable + '\0') ||
+        environ_text.find('\0' + variable + '\0') != std::string::npos) {
+      std::ifstream command(entry.path() / "cmdline", std::ios::binary);
+      std::string line{std::istreambuf_iterator<char>(command), std::istreambuf_iterator<char>()};
+      std::replace(line.begin(), line.end(), '\0', ' ');
+      found.push_back(entry.path().filename().string() + ": " + line);
+    }
+  }
+  return found;
+}
+
+// On an X server without a session bus, libdbus (under SDL) would start a bus of its own through
+// dbus-launch, which outlives the program. Every process the run starts carries a mark in its environment;
+// none may be left once the program has ended.
+TEST(ProgramWithoutSessionBus, LeavesNoProcessOfItsOwnBehind) {
+  if (!on_path("dbus-launch"))
+    GTEST_SKIP() << "dbus-launch is not installed, so no session bus could be started here anyway";
+  XvfbServer xvfb;
+  char runtime_dir[] = "/tmp/quillomat-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime_dir), nullptr);
+  auto environment = program_environment(xvfb.display_name());
+  std::erase_if(environment, [](const std::string& variable) {
+    return variable.starts_with("XDG_RUNTIME_DIR=") || variable.starts_with("DBUS_SESSION_BUS_ADDRESS=");
+  });
+  environment.push_back(std::string("XDG_RUNTIME_DIR=") + runtime_dir);
+  const std::string mark = "QUILLOMAT_TEST_RUN=" + std::to_string(getpid()) + "-" + xvfb.display_name();
+  environment.push_back(mark);
+  {
+    ChildProcess program({QUILLOMAT_PROGRAM}, environment, true);
+    DisplayConnection display = open_display(xvfb.display_name());
+    const auto window = wait_for_window(*display, caption, window_limit);
+    ASSERT_TRUE(window.has_value()) << "program stderr: " << program.read_stderr();
+    type_key(*display, *window, XK_Escape);
+    const auto status = program.wait_for_exit(exit_limit);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+  }
+  std::filesystem::remove_all(runtime_dir);
+  EXPECT_EQ(processes_with(mark), std::vector<std::string>{});
 }
 
 // A display number no X server on this machine listens on.
