@@ -5,6 +5,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -34,6 +35,7 @@ constexpr auto exit_limit = 5s;
 constexpr int attempts_to_see_the_first_frame = 3;
 constexpr int title_bar_height = 16;  // at least, with any theme
 constexpr auto activation_limit = 2s;
+constexpr int cursor_reach = 40;  // how far from its spot the pointer's image may cover the picture
 
 struct Point {
   int x = 0;
@@ -81,6 +83,7 @@ class ProgramOnWeston : public testing::Test {
     // Weston draws the pointer into the picture it composites: the pointer rests at the right end of its
     // panel, where no window is placed, so that it hides nothing of the window and sets no speed.
     move_pointer(weston_->display(), weston_->output_window(), 1023, 0);
+    pointer_over_window_ = false;
     program_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{QUILLOMAT_PROGRAM},
         wayland_program_environment(weston_->socket_name(), weston_->runtime_dir()), true);
@@ -125,8 +128,34 @@ class ProgramOnWeston : public testing::Test {
     }
   }
 
-  // The frames matching what the inner area shows now.
-  std::vector<int> frames_shown() { return matching_frames(inner_area(screen(), client_), frames_); }
+  // The frames matching what the inner area shows now. Weston draws the pointer into the picture it
+  // composites: where the pointer was last put over the window, a square around it is left out.
+  std::vector<int> frames_shown() {
+    const RgbPicture shown = inner_area(screen(), client_);
+    if (!pointer_over_window_) return matching_frames(shown, frames_);
+    const int left = pointer_.x - client_.x - 2 - cursor_reach;
+    const int right = pointer_.x - client_.x - 2 + cursor_reach;
+    const int top = pointer_.y - client_.y - 2 - cursor_reach;
+    const int bottom = pointer_.y - client_.y - 2 + cursor_reach;
+    std::vector<int> matches;
+    for (std::size_t index = 0; index < frames_.size(); ++index) {
+      bool equal = true;
+      for (int row = 0; row < shown.height && equal; ++row)
+        for (int column = 0; column < shown.width && equal; ++column)
+          if (row < top || row > bottom || column < left || column > right)
+            equal = std::equal(shown.pixel(column, row), shown.pixel(column, row) + 3,
+                               frames_[index].pixel(column, row));
+      if (equal) matches.push_back(static_cast<int>(index));
+    }
+    return matches;
+  }
+
+  // Moves the pointer to (x, y) on the screen.
+  void move_pointer_to(int x, int y) {
+    move_pointer(weston_->display(), weston_->output_window(), x, y);
+    pointer_ = {x, y};
+    pointer_over_window_ = true;
+  }
 
   // The one frame the inner area shows once it settles on one that differs from `other` (any, when -1).
   int next_frame_other_than(int other, std::chrono::milliseconds limit = 3s) {
@@ -167,6 +196,8 @@ class ProgramOnWeston : public testing::Test {
   const std::vector<RgbPicture> frames_ = decode_frame_files(QUILLOMAT_FRAME_DIR);
   Point client_;
   RgbPicture first_title_bar_;
+  Point pointer_;
+  bool pointer_over_window_ = false;
 };
 
 TEST_F(ProgramOnWeston, ShowsFrameZeroThenRunsPausesStepsRunsOnAndEndsOnEscape) {
@@ -193,6 +224,52 @@ TEST_F(ProgramOnWeston, ShowsFrameZeroThenRunsPausesStepsRunsOnAndEndsOnEscape) 
   const int later = next_frame_other_than(running_from);
   EXPECT_NE(later, -1) << "'+' did not start the run";
   EXPECT_NE(next_frame_other_than(later), -1) << "the run stopped after one step";
+
+  type(XK_Escape);
+  expect_ends_with_success();
+}
+
+// A click turns scrub mode on, and each pointer move then steps one frame: down forwards, up back. With the
+// button pressed over the picture and held, moves outside the window still reach it and step.
+TEST_F(ProgramOnWeston, ScrubsFrameByFrameAlsoWithTheButtonHeldOutsideTheWindow) {
+  start_program();
+  ASSERT_FALSE(wait_for_window().empty());
+  wait_until_activated();
+  Display& display = weston_->display();
+  const int x = client_.x + 400;
+  int y = client_.y + 250;
+  move_pointer_to(x, y);
+  type(XK_period);
+  std::this_thread::sleep_for(300ms);
+  auto shown = frames_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  int frame = shown.front();
+
+  // Each move is expected to step once, and the picture to stay there.
+  const auto expect_step = [&](int step, const char* what) {
+    SCOPED_TRACE(what);
+    const int wanted = (frame + step + frame_count) % frame_count;
+    EXPECT_EQ(next_frame_other_than(frame), wanted);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(frames_shown(), std::vector<int>{wanted});
+    frame = wanted;
+  };
+  click(display);
+  move_pointer_to(x, y += 12);
+  expect_step(1, "a move down in scrub mode");
+  move_pointer_to(x, y -= 12);
+  expect_step(-1, "a move up in scrub mode");
+
+  // Out of the window with the button held: below it where the screen has room, else above it.
+  press_button(display);
+  const int screen_height = DisplayHeight(&display, DefaultScreen(&display));
+  const int direction = client_.y + client_height + 60 < screen_height ? 1 : -1;
+  y = direction > 0 ? client_.y + client_height + 20 : client_.y - 40;
+  move_pointer_to(x, y);
+  expect_step(direction, "the first move out of the window, held");
+  move_pointer_to(x, y += 12 * direction);
+  expect_step(direction, "a move outside the window, held");
+  release_button(display);
 
   type(XK_Escape);
   expect_ends_with_success();
