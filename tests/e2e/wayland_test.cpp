@@ -3,6 +3,7 @@
 // Xlib's macros clash with the test framework's names: the framework comes first.
 #include <gtest/gtest.h>
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,10 @@ struct Point {
   int x = 0;
   int y = 0;
 };
+
+void check_motion(int sent) {
+  if (sent == 0) throw std::runtime_error("XTestFakeMotionEvent failed");
+}
 
 bool pixel_is(const RgbPicture& picture, int x, int y, unsigned char grey) {
   const unsigned char* p = picture.pixel(x, y);
@@ -82,7 +88,7 @@ class ProgramOnWeston : public testing::Test {
     program_.reset();
     // Weston draws the pointer into the picture it composites: the pointer rests at the right end of its
     // panel, where no window is placed, so that it hides nothing of the window and sets no speed.
-    move_pointer(weston_->display(), weston_->output_window(), 1023, 0);
+    place_pointer_at(WestonOnXvfb::output_width - 1, 0);
     pointer_over_window_ = false;
     program_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{QUILLOMAT_PROGRAM},
@@ -155,6 +161,17 @@ class ProgramOnWeston : public testing::Test {
     move_pointer(weston_->display(), weston_->output_window(), x, y);
     pointer_ = {x, y};
     pointer_over_window_ = true;
+  }
+
+  // Puts the pointer at (x, y) on the screen, entering weston's window there from outside it. Weston follows
+  // the pointer by how far it moved since it last saw it, and now and then loses track of where it is;
+  // where the pointer enters is taken as it is.
+  void place_pointer_at(int x, int y) {
+    Display& display = weston_->display();
+    check_motion(XTestFakeMotionEvent(&display, DefaultScreen(&display), WestonOnXvfb::outside_x,
+                                      WestonOnXvfb::outside_y, CurrentTime));
+    XSync(&display, False);
+    move_pointer_to(x, y);
   }
 
   // The one frame the inner area shows once it settles on one that differs from `other` (any, when -1).
@@ -238,7 +255,7 @@ TEST_F(ProgramOnWeston, ScrubsFrameByFrameAlsoWithTheButtonHeldOutsideTheWindow)
   Display& display = weston_->display();
   const int x = client_.x + 400;
   int y = client_.y + 250;
-  move_pointer_to(x, y);
+  place_pointer_at(x, y);
   type(XK_period);
   std::this_thread::sleep_for(300ms);
   auto shown = frames_shown();
@@ -262,8 +279,7 @@ TEST_F(ProgramOnWeston, ScrubsFrameByFrameAlsoWithTheButtonHeldOutsideTheWindow)
 
   // Out of the window with the button held: below it where the screen has room, else above it.
   press_button(display);
-  const int screen_height = DisplayHeight(&display, DefaultScreen(&display));
-  const int direction = client_.y + client_height + 60 < screen_height ? 1 : -1;
+  const int direction = client_.y + client_height + 60 < WestonOnXvfb::output_height ? 1 : -1;
   y = direction > 0 ? client_.y + client_height + 20 : client_.y - 40;
   move_pointer_to(x, y);
   expect_step(direction, "the first move out of the window, held");
@@ -278,6 +294,8 @@ TEST_F(ProgramOnWeston, ScrubsFrameByFrameAlsoWithTheButtonHeldOutsideTheWindow)
 TEST_F(ProgramOnWeston, EndsWithSuccessOnADoubleClick) {
   start_program();
   ASSERT_FALSE(wait_for_window().empty());
+  wait_until_activated();
+  place_pointer_at(client_.x + 200, client_.y + 150);
   double_click(weston_->display(), weston_->output_window(), client_.x + 200, client_.y + 150);
   expect_ends_with_success();
 }
@@ -285,9 +303,10 @@ TEST_F(ProgramOnWeston, EndsWithSuccessOnADoubleClick) {
 TEST_F(ProgramOnWeston, HasATitleBarWhoseCloseButtonEndsItWithSuccess) {
   start_program();
   ASSERT_FALSE(wait_for_window().empty());
+  wait_until_activated();
   // The title bar lies above the client area, with the close button at its right end.
   Display& display = weston_->display();
-  move_pointer(display, weston_->output_window(), client_.x + client_width - 16, client_.y - 12);
+  place_pointer_at(client_.x + client_width - 16, client_.y - 12);
   // The decoration takes a button over the part it last saw the pointer move onto; the pointer is given a
   // moment to get there first.
   std::this_thread::sleep_for(300ms);

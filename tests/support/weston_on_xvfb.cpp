@@ -58,13 +58,18 @@ WestonOnXvfb::WestonOnXvfb() {
                            "focus-animation=none\n";
   weston_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + config,
-                               "--idle-time=0", "--width=1024", "--height=768", "--socket=" + socket_name_,
+                               "--idle-time=0", "--width=" + std::to_string(output_width),
+                               "--height=" + std::to_string(output_height), "--socket=" + socket_name_,
                                "--log=" + runtime_dir_.path + "/weston.log"},
       environment);
   display_ = open_display(xvfb_.display_name());
   const auto window = wait_for_window(*display_, output_caption, start_limit);
   if (!window) throw std::runtime_error("weston showed no output window; its log: " + log());
   output_window_ = *window;
+  // The keyboard goes to weston's window for good: under the X server's default focus it would follow the
+  // pointer, and weston would take the pointer leaving its window for the keyboard leaving too.
+  XSetInputFocus(display_.get(), output_window_, RevertToParent, CurrentTime);
+  XSync(display_.get(), False);
   const auto socket = std::filesystem::path(runtime_dir_.path) / socket_name_;
   for (const auto deadline = std::chrono::steady_clock::now() + start_limit; !std::filesystem::exists(socket);
        std::this_thread::sleep_for(20ms))
