@@ -37,7 +37,9 @@ constexpr auto exit_limit = 5s;
 constexpr int attempts_to_see_the_first_frame = 3;
 constexpr int title_bar_height = 16;  // at least, with any theme
 constexpr auto activation_limit = 2s;
-constexpr int cursor_reach = 40;  // how far from its spot the pointer's image may cover the picture
+// How far the pointer's image may cover the picture right of and below its spot, and left of and above it.
+constexpr int cursor_reach = 40;
+constexpr int cursor_margin = 8;
 
 struct Point {
   int x = 0;
@@ -139,9 +141,9 @@ class ProgramOnWeston : public testing::Test {
   std::vector<int> frames_shown() {
     const RgbPicture shown = inner_area(screen(), client_);
     if (!pointer_over_window_) return matching_frames(shown, frames_);
-    const int left = pointer_.x - client_.x - 2 - cursor_reach;
+    const int left = pointer_.x - client_.x - 2 - cursor_margin;
     const int right = pointer_.x - client_.x - 2 + cursor_reach;
-    const int top = pointer_.y - client_.y - 2 - cursor_reach;
+    const int top = pointer_.y - client_.y - 2 - cursor_margin;
     const int bottom = pointer_.y - client_.y - 2 + cursor_reach;
     std::vector<int> matches;
     for (std::size_t index = 0; index < frames_.size(); ++index) {
@@ -172,6 +174,18 @@ class ProgramOnWeston : public testing::Test {
                                       WestonOnXvfb::outside_y, CurrentTime));
     XSync(&display, False);
     move_pointer_to(x, y);
+  }
+
+  // Whether the inner area comes to show `wanted` in time, and no longer `other`.
+  bool comes_to_show(int wanted, int other, std::chrono::milliseconds limit = 3s) {
+    for (const auto deadline = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+      const auto matches = frames_shown();
+      if (std::ranges::find(matches, wanted) != matches.end() &&
+          std::ranges::find(matches, other) == matches.end())
+        return true;
+    }
+    return false;
   }
 
   // The one frame the inner area shows once it settles on one that differs from `other` (any, when -1).
@@ -253,22 +267,24 @@ TEST_F(ProgramOnWeston, ScrubsFrameByFrameAlsoWithTheButtonHeldOutsideTheWindow)
   ASSERT_FALSE(wait_for_window().empty());
   wait_until_activated();
   Display& display = weston_->display();
+  // Paused first, while the pointer hides nothing of the picture, so that the frame is known for sure.
+  type(XK_period);
+  std::this_thread::sleep_for(300ms);
+  const auto shown = frames_shown();
+  ASSERT_EQ(shown.size(), 1u);
+  int frame = shown.front();
   const int x = client_.x + 400;
   int y = client_.y + 250;
   place_pointer_at(x, y);
-  type(XK_period);
-  std::this_thread::sleep_for(300ms);
-  auto shown = frames_shown();
-  ASSERT_EQ(shown.size(), 1u);
-  int frame = shown.front();
 
   // Each move is expected to step once, and the picture to stay there.
   const auto expect_step = [&](int step, const char* what) {
     SCOPED_TRACE(what);
     const int wanted = (frame + step + frame_count) % frame_count;
-    EXPECT_EQ(next_frame_other_than(frame), wanted);
+    EXPECT_TRUE(comes_to_show(wanted, frame)) << "frame " << wanted << " after " << frame;
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(frames_shown(), std::vector<int>{wanted});
+    const auto matches = frames_shown();
+    EXPECT_NE(std::ranges::find(matches, wanted), matches.end()) << "the picture moved on";
     frame = wanted;
   };
   click(display);

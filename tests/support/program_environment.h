@@ -12,7 +12,7 @@ namespace quillomat::test {
 [[nodiscard]] std::vector<std::string> program_environment(const std::string& display_name);
 
 // The environment for the program on a Wayland compositor alone: no X display, the compositor's socket
-// `socket_name` in the runtime folder `runtime_dir`.
+// `socket_name` in the runtime folder `runtime_dir`. A sanitizer build checks no leaks there.
 [[nodiscard]] std::vector<std::string> wayland_program_environment(const std::string& socket_name,
                                                                    const std::string& runtime_dir);
 
