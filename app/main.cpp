@@ -7,9 +7,11 @@
 #include "presentation/frame_decoding.h"
 #include "presentation/quillomat_window.h"
 #include "presentation/run_ended.h"
+#include "presentation/session_bus.h"
 
 int main() {
   try {
+    quillomat::never_start_a_session_bus();
     // The frames decode on a second thread while the window system starts; that thread is done before the
     // window is activated.
     quillomat::BackgroundFrameDecoding frames(quillomat::embedded_frame_streams(),

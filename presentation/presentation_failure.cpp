@@ -5,7 +5,10 @@
 namespace quillomat {
 
 void fail_sdl_call(const std::string& call) {
-  throw PresentationFailure(call + ": " + SDL_GetError());
+  const char* error = SDL_GetError();
+  throw PresentationFailure(call + (error != nullptr && *error != '\0'
+                                        ? std::string(": ") + error
+                                        : std::string(" failed, and SDL gave no reason")));
 }
 
 }  // namespace quillomat

@@ -77,6 +77,7 @@ void QuillomatWindow::show(const Picture& picture) {
   if (previous == nullptr) {
     draw_frame(client, next);  // the border drawn before the window was shown goes with it
     if (SDL_UpdateWindowSurface(window_.get()) != 0) fail_sdl_call("SDL_UpdateWindowSurface");
+    if (video_.surface_path().first_turn_from_first_update) turn_clock_.start_turn();
     return;
   }
   const ChangedArea& changed = changes_.between(images_.index_of(*previous), previous->surface(),

@@ -6,32 +6,47 @@
 #include <string_view>
 #include <utility>
 
+#include "presentation/display_choice.h"
 #include "presentation/display_loss.h"
 #include "presentation/presentation_failure.h"
+#include "presentation/surface_path.h"
 
 namespace quillomat {
+namespace {
+
+void set_hint(const char* hint, const char* value) {
+  if (SDL_SetHintWithPriority(hint, value, SDL_HINT_OVERRIDE) != SDL_TRUE)
+    fail_sdl_call(std::string("SDL_SetHintWithPriority(") + hint + ")");
+}
+
+// Starts SDL's video on the first window system of the choice that answers; false when none does.
+bool start_first_that_answers(const DisplayChoice& choice) {
+  for (const auto& attempt : choice.attempts) {
+    if (!attempt.driver.empty()) set_hint(SDL_HINT_VIDEODRIVER, attempt.driver.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    SDL_Quit();
+  }
+  return false;
+}
+
+}  // namespace
 
 SdlVideo::SdlVideo() {
-  // The window is drawn in software through its own surface: an accelerated path would only add a GL
-  // context and its memory for a picture that is copied unscaled. And a click that brings the window to the
-  // front, or arrives in one batch with its focus, is still a click on the picture area.
-  constexpr std::pair<const char*, const char*> hints[] = {
-      {SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"},
-      {SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1"},
-  };
-  for (const auto& [hint, value] : hints)
-    if (SDL_SetHintWithPriority(hint, value, SDL_HINT_OVERRIDE) != SDL_TRUE)
-      fail_sdl_call(std::string("SDL_SetHintWithPriority(") + hint + ")");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0)
-    throw PresentationFailure(std::string("no display: SDL_Init: ") + SDL_GetError());
+  // A click that brings the window to the front, or arrives in one batch with its focus, is still a click on
+  // the picture area.
+  set_hint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  const DisplayChoice choice = choose_displays(DisplayEnvironment::of_process());
+  if (!start_first_that_answers(choice)) throw PresentationFailure(no_display_message(choice));
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
   if (name.empty() || name == "offscreen" || name == "dummy") {
     SDL_Quit();
-    throw PresentationFailure("no display: SDL_GetCurrentVideoDriver: " +
-                              (name.empty() ? std::string("none") : "\"" + std::string(name) + "\"") +
-                              " shows no window");
+    throw PresentationFailure(
+        "no display: SDL_VIDEODRIVER=" + (name.empty() ? std::string("(none)") : std::string(name)) +
+        " shows no window");
   }
+  surface_path_ = &surface_path_for(name);
+  set_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, surface_path_->framebuffer_acceleration);
   if (name == "x11") end_run_when_x_display_is_lost();
 }
 

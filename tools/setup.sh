@@ -16,9 +16,9 @@ esac
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libturbojpeg0-dev libjpeg62-turbo-dev)
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libturbojpeg0-dev libjpeg62-turbo-dev libdecor-0-plugin-1-cairo)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev xvfb libx11-dev libxtst-dev povray clang libclang-rt-14-dev)
+  packages+=(libgtest-dev xvfb libx11-dev libxtst-dev povray clang libclang-rt-14-dev weston dbus-x11)
 fi
 
 bash tools/install-missing.sh "${packages[@]}"

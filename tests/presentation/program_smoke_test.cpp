@@ -5,9 +5,17 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "tests/support/child_process.h"
 #include "tests/support/frame_matcher.h"
@@ -106,25 +114,138 @@ TEST_F(ProgramOnDisplay, EndsWithSuccessWhenTheWindowSystemAsksItToClose) {
   expect_ends_with_success();
 }
 
-TEST(ProgramWithoutDisplay, SaysSoInOneLineAndExitsWithFailure) {
-  // A private runtime folder, as a desktop session has one: without it the Wayland client library prints a
-  // complaint of its own while the window system is probed.
+// Whether an executable of this name is on the PATH.
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
+    const auto end = std::min(rest.find(':'), rest.size());
+    if (end > 0 && access((std::string(rest.substr(0, end)) + "/" + name).c_str(), X_OK) == 0) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
+}
+
+// The processes whose environment holds `variable` ("NAME=value") exactly.
+std::vector<std::string> processes_with(const std::string& variable) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream file(entry.path() / "environ", std::ios::binary);
+    const std::string environ_text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (environ_text.starts_with(variable + '\0') ||
+        environ_text.find('\0' + variable + '\0') != std::string::npos) {
+      std::ifstream command(entry.path() / "cmdline", std::ios::binary);
+      std::string line{std::istreambuf_iterator<char>(command), std::istreambuf_iterator<char>()};
+      std::replace(line.begin(), line.end(), '\0', ' ');
+      found.push_back(entry.path().filename().string() + ": " + line);
+    }
+  }
+  return found;
+}
+
+// On an X server without a session bus, libdbus (under SDL) would start a bus of its own through
+// dbus-launch, which outlives the program. Every process the run starts carries a mark in its environment;
+// none may be left once the program has ended.
+TEST(ProgramWithoutSessionBus, LeavesNoProcessOfItsOwnBehind) {
+  if (!on_path("dbus-launch"))
+    GTEST_SKIP() << "dbus-launch is not installed, so no session bus could be started here anyway";
+  XvfbServer xvfb;
   char runtime_dir[] = "/tmp/quillomat-runtime-XXXXXX";
   ASSERT_NE(mkdtemp(runtime_dir), nullptr);
-  auto environment = program_environment("");
-  std::erase_if(environment,
-                [](const std::string& variable) { return variable.starts_with("XDG_RUNTIME_DIR="); });
+  auto environment = program_environment(xvfb.display_name());
+  std::erase_if(environment, [](const std::string& variable) {
+    return variable.starts_with("XDG_RUNTIME_DIR=") || variable.starts_with("DBUS_SESSION_BUS_ADDRESS=");
+  });
   environment.push_back(std::string("XDG_RUNTIME_DIR=") + runtime_dir);
+  const std::string mark = "QUILLOMAT_TEST_RUN=" + std::to_string(getpid()) + "-" + xvfb.display_name();
+  environment.push_back(mark);
+  {
+    ChildProcess program({QUILLOMAT_PROGRAM}, environment, true);
+    DisplayConnection display = open_display(xvfb.display_name());
+    const auto window = wait_for_window(*display, caption, window_limit);
+    ASSERT_TRUE(window.has_value()) << "program stderr: " << program.read_stderr();
+    type_key(*display, *window, XK_Escape);
+    const auto status = program.wait_for_exit(exit_limit);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+  }
+  std::filesystem::remove_all(runtime_dir);
+  EXPECT_EQ(processes_with(mark), std::vector<std::string>{});
+}
+
+// A display number no X server on this machine listens on.
+std::string dead_x_display() {
+  for (int number = 4900;; ++number)
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+      return ":" + std::to_string(number);
+}
+
+struct NoDisplayCase {
+  const char* name;
+  // The variables the program gets beyond its usual environment; "{runtime}" stands for a private runtime
+  // folder, "{dead}" for an X display that no server answers.
+  std::vector<std::string> variables;
+  // Words the one line must hold.
+  std::vector<std::string> words;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProgramWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(ProgramWithoutDisplay, SaysWhatItTriedInOneLineAndExitsWithFailure) {
+  char runtime_dir[] = "/tmp/quillomat-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime_dir), nullptr);
+  const std::string dead = dead_x_display();
+  auto environment = program_environment("");
+  std::erase_if(environment, [](const std::string& variable) {
+    return variable.starts_with("XDG_RUNTIME_DIR=") || variable.starts_with("SDL_VIDEODRIVER=");
+  });
+  auto expand = [&](std::string text) {
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"{runtime}", runtime_dir}, {"{dead}", dead}})
+      if (const auto at = text.find(key); at != std::string::npos) text.replace(at, key.size(), value);
+    return text;
+  };
+  for (const auto& variable : GetParam().variables)
+    environment.push_back(expand(variable));
   ChildProcess program({QUILLOMAT_PROGRAM}, environment, true);
   const auto status = program.wait_for_exit(10s);
   std::filesystem::remove_all(runtime_dir);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 1);
   const auto message = program.read_stderr();
-  EXPECT_EQ(message.rfind("quillomat: no display: ", 0), 0u) << message;
   ASSERT_FALSE(message.empty());
   EXPECT_EQ(message.find('\n'), message.size() - 1) << "not exactly one line: " << message;
+  EXPECT_TRUE(message.starts_with("quillomat: no display: ")) << message;
+  for (const auto& word : GetParam().words)
+    EXPECT_NE(message.find(expand(word)), std::string::npos)
+        << "no \"" << expand(word) << "\" in: " << message;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayToHaveNone, ProgramWithoutDisplay,
+    testing::Values(
+        NoDisplayCase{
+            "no_variables", {"XDG_RUNTIME_DIR={runtime}"}, {"neither DISPLAY nor WAYLAND_DISPLAY is set"}},
+        NoDisplayCase{"no_variables_nor_runtime_dir", {}, {"neither DISPLAY nor WAYLAND_DISPLAY is set"}},
+        NoDisplayCase{"dead_x_server", {"DISPLAY={dead}"}, {"X server at DISPLAY={dead} did not answer"}},
+        NoDisplayCase{
+            "missing_wayland_socket",
+            {"WAYLAND_DISPLAY=quillomat-missing", "XDG_RUNTIME_DIR={runtime}"},
+            {"no Wayland compositor", "WAYLAND_DISPLAY=quillomat-missing", "{runtime}/quillomat-missing"}},
+        NoDisplayCase{"wayland_socket_without_runtime_dir",
+                      {"WAYLAND_DISPLAY=wayland-0"},
+                      {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR is not"}},
+        NoDisplayCase{"both_missing",
+                      {"DISPLAY={dead}", "WAYLAND_DISPLAY=quillomat-missing", "XDG_RUNTIME_DIR={runtime}"},
+                      {"DISPLAY={dead}", "WAYLAND_DISPLAY=quillomat-missing"}},
+        NoDisplayCase{"driver_that_shows_nothing",
+                      {"SDL_VIDEODRIVER=offscreen", "XDG_RUNTIME_DIR={runtime}"},
+                      {"SDL_VIDEODRIVER=offscreen shows no window"}}),
+    [](const testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillomat::test

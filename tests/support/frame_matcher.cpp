@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +33,21 @@ RgbPicture read_window(Display& display, Window window, int x, int y, int width,
   if (!image) throw std::runtime_error("XGetImage failed");
   RgbPicture picture{width, height, {}};
   picture.rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  // The usual 24-bit layout, read straight from the image's rows: a whole screen is read in a few
+  // milliseconds this way, where a call per pixel takes tens.
+  if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
+      image->green_mask == 0x00ff00 && image->blue_mask == 0x0000ff) {
+    for (int row = 0; row < height; ++row) {
+      const auto* pixel = reinterpret_cast<const unsigned char*>(image->data) +
+                          static_cast<std::ptrdiff_t>(row) * image->bytes_per_line;
+      for (int column = 0; column < width; ++column, pixel += 4) {
+        picture.rgb.push_back(pixel[2]);
+        picture.rgb.push_back(pixel[1]);
+        picture.rgb.push_back(pixel[0]);
+      }
+    }
+    return picture;
+  }
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
       const unsigned long pixel = XGetPixel(image.get(), column, row);

@@ -11,4 +11,9 @@ namespace quillomat::test {
 // it reports only the program's own leaks.
 [[nodiscard]] std::vector<std::string> program_environment(const std::string& display_name);
 
+// The environment for the program on a Wayland compositor alone: no X display, the compositor's socket
+// `socket_name` in the runtime folder `runtime_dir`. A sanitizer build checks no leaks there.
+[[nodiscard]] std::vector<std::string> wayland_program_environment(const std::string& socket_name,
+                                                                   const std::string& runtime_dir);
+
 }  // namespace quillomat::test
