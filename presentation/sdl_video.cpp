@@ -28,11 +28,12 @@ SdlVideo::SdlVideo() {
   const std::string_view name = driver != nullptr ? driver : "";
   if (name.empty() || name == "offscreen" || name == "dummy") {
     SDL_Quit();
-    throw PresentationFailure("no display: SDL_GetCurrentVideoDriver: " +
-                              (name.empty() ? std::string("none") : "\"" + std::string(name) + "\"") +
-                              " shows no window");
+    // Built up with append: GCC 12 at -O3 warns falsely (-Wrestrict) about "\"" + std::string(name).
+    const std::string shown =
+        name.empty() ? std::string("none") : std::string("\"").append(name).append("\"");
+    throw PresentationFailure("no display: SDL_GetCurrentVideoDriver: " + shown + " shows no window");
   }
-  if (name == "x11") end_run_when_x_display_is_lost();
+  end_run_when_display_is_lost(name);
 }
 
 SdlVideo::~SdlVideo() {
