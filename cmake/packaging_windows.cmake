@@ -7,6 +7,8 @@
 install(TARGETS quillomat RUNTIME DESTINATION .)
 
 set(CPACK_GENERATOR "NSIS;ZIP")
+# The packages carry the program without its symbol table.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME "Quillomat")
 set(CPACK_PACKAGE_VENDOR "Quillomat")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

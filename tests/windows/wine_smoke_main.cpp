@@ -1,9 +1,11 @@
 // Runs the Windows build of the program under Wine on a private X server and checks it as a user would see
 // it, through real key presses sent with XTest and the picture read back pixel by pixel.
 //   quillomat-wine-smoke smoke     EXE FRAME_DIR WINEPREFIX
+//   quillomat-wine-smoke failure   EXE FRAME_DIR WINEPREFIX
 //   quillomat-wine-smoke installer INSTALLER FRAME_DIR WINEPREFIX
 //   quillomat-wine-smoke measure   EXE FRAME_DIR WINEPREFIX SECONDS
-// smoke: the window, its caption and size, the picture, pause, step, run and Escape. installer: a silent
+// smoke: the window, its caption and size, the picture, pause, step, run and Escape. failure: a start-up
+// failure in a message box and on stderr. installer: a silent
 // install, the installed program started, a silent uninstall. measure: processor time and memory of the
 // program at the default and the fastest speed. Prints what it checked; ends with status 0 when all held.
 // Xlib's macros clash with nothing here, but it still comes before the rest.
@@ -70,15 +72,18 @@ struct Shown {
 // The program under Wine on its own X server, with its window found.
 class ProgramUnderWine {
  public:
-  ProgramUnderWine(const WinePrefix& prefix, const std::string& exe) : prefix_(prefix) {
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{"wine", exe},
-                                              prefix.environment(server_.display_name()), true);
+  // Starts the program and waits for its window, captioned `expected`; `extra` is added to its environment.
+  ProgramUnderWine(const WinePrefix& prefix, const std::string& exe, const std::string& expected = caption,
+                   const std::vector<std::string>& extra = {}) {
+    auto environment = prefix.environment(server_.display_name());
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{"wine", exe}, environment, true);
     display_ = open_display(server_.display_name());
-    const auto found = wait_for_window(*display_, caption, window_limit);
+    const auto found = wait_for_window(*display_, expected, window_limit);
     if (!found) {
       const auto other = find_window_by_prefix(*display_, "Quillomat");
       throw Failure(
-          "no window captioned exactly \"" + caption + "\"; " +
+          "no window captioned exactly \"" + expected + "\"; " +
           (other ? "found \"" + window_caption(*display_, *other).value_or("") + "\"" : "no window at all") +
           "; program stderr: " + program_->read_stderr());
     }
@@ -117,7 +122,6 @@ class ProgramUnderWine {
   }
 
  private:
-  const WinePrefix& prefix_;
   XvfbServer server_;
   std::unique_ptr<ChildProcess> program_;
   DisplayConnection display_;
@@ -200,6 +204,23 @@ void starts(const std::string& exe, const std::vector<RgbPicture>& frames, const
   check(status == 0, "Escape ends the program with status 0 (is " + std::to_string(status) + ")");
 }
 
+// A failure at start shows its one line in a message box as well as on stderr, and the program ends with
+// status 1 once the box is closed. SDL is made to pick a video driver that shows no window.
+void failure(const std::string& exe, const WinePrefix& prefix) {
+  ProgramUnderWine run(prefix, exe, "Quillomat", {"SDL_VIDEODRIVER=dummy"});
+  check(true, "a start without a display shows a message box captioned Quillomat");
+  std::string message;
+  for (const auto deadline = Clock::now() + frame_limit;
+       Clock::now() < deadline && message.find('\n') == std::string::npos; std::this_thread::sleep_for(20ms))
+    message = run.program().read_stderr();
+  const std::string line = message.substr(0, message.find('\n') + 1);
+  check(line.rfind("quillomat: no display: ", 0) == 0,
+        "and writes the line on stderr: " + line.substr(0, line.size() - 1));
+  run.type(XK_Return);
+  const int status = run.wait_for_exit();
+  check(status == 1, "closing the box ends the program with status 1 (is " + std::to_string(status) + ")");
+}
+
 void installer(const std::string& setup, const std::vector<RgbPicture>& frames, const WinePrefix& prefix) {
   const std::string folder = prefix.unix_path("C:\\Program Files\\Quillomat");
   const std::string menu =
@@ -275,7 +296,8 @@ int run_main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 4 || (args[0] == "measure" && args.size() != 5) ||
       (args[0] != "measure" && args.size() != 4)) {
-    std::fprintf(stderr, "usage: %s smoke|installer|measure EXE FRAME_DIR WINEPREFIX [SECONDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s smoke|failure|installer|measure EXE FRAME_DIR WINEPREFIX [SECONDS]\n",
+                 argv[0]);
     return 2;
   }
   const std::string& mode = args[0];
@@ -283,6 +305,8 @@ int run_main(int argc, char** argv) {
   const WinePrefix prefix(args[3]);
   if (mode == "smoke") {
     smoke(args[1], frames, prefix);
+  } else if (mode == "failure") {
+    failure(args[1], prefix);
   } else if (mode == "installer") {
     installer(args[1], frames, prefix);
   } else if (mode == "measure") {
