@@ -20,8 +20,11 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quillomat")
 set(CPACK_PACKAGE_EXECUTABLES "quillomat" "Quillomat")
 
 # A 64-bit installer (Debian's NSIS has the amd64 stubs), so it installs into the 64-bit Program Files and
-# runs where only 64-bit Windows programs can (Wine without its 32-bit part).
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
+# runs where only 64-bit Windows programs can (Wine without its 32-bit part). cpack writes
+# CPACK_NSIS_DEFINES into the script's general section, before any section or function, where NSIS takes
+# Target; cpack fills it itself only for components downloaded at install time, which this package has none
+# of. (makensis -X cannot carry it: cpack splits the command line at the blank in "Target amd64-unicode".)
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME "Quillomat")
 set(CPACK_NSIS_DISPLAY_NAME "Quillomat")

@@ -9,8 +9,6 @@ set(triple x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
-set(CMAKE_AR ${triple}-gcc-ar-posix CACHE FILEPATH "Archiver")
-set(CMAKE_RANLIB ${triple}-gcc-ranlib-posix CACHE FILEPATH "Ranlib")
 
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/${triple})
 list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)

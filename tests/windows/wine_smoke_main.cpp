@@ -18,6 +18,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -269,21 +270,47 @@ Usage usage_of(pid_t pid) {
   return usage;
 }
 
+// The wineserver of the prefix: every Wine program's calls into the system go through it, so its processor
+// time is part of what the program costs under Wine.
+std::optional<pid_t> wineserver_of(const WinePrefix& prefix) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    if (!std::getline(comm, command) || command.rfind("wineserver", 0) != 0) continue;
+    std::ifstream environ_file(entry.path() / "environ", std::ios::binary);
+    const std::string environment((std::istreambuf_iterator<char>(environ_file)),
+                                  std::istreambuf_iterator<char>());
+    if (environment.find(std::string("WINEPREFIX=") + prefix.path() + '\0') != std::string::npos)
+      return static_cast<pid_t>(std::stol(name));
+  }
+  return std::nullopt;
+}
+
 void measure(const std::string& exe, const std::vector<RgbPicture>& frames, const WinePrefix& prefix,
              int seconds) {
   ProgramUnderWine run(prefix, exe);
   (void)run.require_frame(frames, "after the start");
+  const auto server = wineserver_of(prefix);
+  if (!server) throw Failure("found no wineserver for the prefix");
   const auto sample = [&](const char* speed) {
     std::this_thread::sleep_for(2s);  // settle at the new speed
     const Usage before = usage_of(run.program().pid());
+    const Usage server_before = usage_of(*server);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const Usage after = usage_of(run.program().pid());
-    std::printf("measure: %s speed: %.1f%% of one core over %d s, resident memory %.1f MiB\n", speed,
-                100.0 * (after.cpu_seconds - before.cpu_seconds) / seconds, seconds,
-                static_cast<double>(after.resident_kib) / 1024.0);
+    const Usage server_after = usage_of(*server);
+    std::printf(
+        "measure: %s speed: program %.1f%% of one core, resident memory %.1f MiB; wineserver %.1f%% of "
+        "one core; over %d s\n",
+        speed, 100.0 * (after.cpu_seconds - before.cpu_seconds) / seconds,
+        static_cast<double>(after.resident_kib) / 1024.0,
+        100.0 * (server_after.cpu_seconds - server_before.cpu_seconds) / seconds, seconds);
     std::fflush(stdout);
   };
-  // The pointer off the window leaves the start speed.
+  // The pointer away from the window: the start speed.
+  move_pointer(run.display(), run.window(), -100, -100);
   sample("default");
   // Near the picture's top-left corner the speed is the fastest: one frame per refresh.
   move_pointer(run.display(), run.window(), 3, 3);
