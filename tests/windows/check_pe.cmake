@@ -23,6 +23,8 @@ endfunction()
 objdump(headers -p)
 objdump(symbols -t)
 objdump(resources -s -j .rsrc)
+objdump(resource_directory -p)
+file(READ ${BINARY} image_hex HEX)
 
 set(missing "")
 function(require text regex property)
@@ -38,8 +40,18 @@ require(headers "\n[ \t]*DYNAMIC_BASE" "a relocatable image loaded at a random a
 require(headers "\n[ \t]*NX_COMPAT" "data pages that cannot run (NX_COMPAT)")
 require(headers "\\.reloc" "the relocations that a random base needs (.reloc)")
 require(symbols "__stack_chk_fail" "stack protector (__stack_chk_fail)")
-# The version resource holds its strings in UTF-16: "1.00" as bytes 31 00 2e 00 30 00 30 00.
+# The version resource: its fixed part (signature FEEF04BD, structure version 1.0, file version 1.0.0.0,
+# product version 1.0.0.0, all little-endian) and its strings in UTF-16 ("1.00": 31 00 2e 00 30 00 30 00).
+string(FIND "${image_hex}" "bd04effe0000010000000100000000000000010000000000" fixed_version)
+if(fixed_version EQUAL -1)
+  string(APPEND missing "  file and product version 1.0.0.0 (VS_FIXEDFILEINFO)\n")
+endif()
 require(resources "3100 2e003000 3000|31002e00 30003000" "the version string 1.00 in the resources")
+require(resource_directory "\n[0-9a-f]+   Entry: ID: 0x000010," "a version resource (type 16)")
+# No icon of its own: Windows' generic application icon serves.
+if(resource_directory MATCHES "\n[0-9a-f]+   Entry: ID: 0x00000[3e],")
+  string(APPEND missing "  no icon of its own (it has icon resources)\n")
+endif()
 
 # The DLLs it imports, each of which must come with Windows itself.
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
