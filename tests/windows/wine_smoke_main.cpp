@@ -144,6 +144,12 @@ void check_window(ProgramUnderWine& run) {
   check(attributes.width == 512 && attributes.height == 384,
         "a window captioned exactly \"" + caption + "\" with a 512 x 384 client area (is " +
             std::to_string(attributes.width) + " x " + std::to_string(attributes.height) + ")");
+  XSizeHints hints{};
+  long supplied = 0;
+  check(XGetWMNormalHints(&run.display(), run.window(), &hints, &supplied) != 0 &&
+            (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0 && hints.min_width == 512 &&
+            hints.max_width == 512 && hints.min_height == 384 && hints.max_height == 384,
+        "a fixed size: the window manager is told 512 x 384 at least and at most");
 }
 
 void smoke(const std::string& exe, const std::vector<RgbPicture>& frames, const WinePrefix& prefix) {
