@@ -1,7 +1,7 @@
 // Quillomat: plays the rendered frames of a mechanical assembly in one window, steered by keys and pointer.
-#include <cstdio>
 #include <exception>
 
+#include "app/failure_report.h"
 #include "player/quillomat.h"
 #include "presentation/embedded_frames.h"
 #include "presentation/frame_decoding.h"
@@ -24,7 +24,7 @@ int main() {
   } catch (const quillomat::RunEnded&) {
     return 0;
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "quillomat: %s\n", failure.what());
+    quillomat::report_failure(failure.what());
     return 1;
   }
 }

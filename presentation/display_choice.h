@@ -29,11 +29,16 @@ struct DisplayChoice {
   std::vector<std::string> not_tried;
 };
 
-// An X server when DISPLAY names one, as always, and a Wayland compositor when WAYLAND_DISPLAY names one
-// whose socket can be found; both when both are named, X first. Nothing is probed that is not named, so no
-// library complains about a variable that is missing. SDL_VIDEODRIVER "x11" or "wayland" keeps only that
-// one; any other value is left to SDL.
+// The window systems to try for this environment; one implementation per platform. On Linux: an X server
+// when DISPLAY names one, as always, and a Wayland compositor when WAYLAND_DISPLAY names one whose socket can
+// be found; both when both are named, X first. Nothing is probed that is not named, so no library complains
+// about a variable that is missing. SDL_VIDEODRIVER "x11" or "wayland" keeps only that one; any other value
+// is left to SDL. On Windows: the desktop, through SDL's own choice of driver.
 [[nodiscard]] DisplayChoice choose_displays(const DisplayEnvironment& environment);
+
+// A value from the environment as it may stand in the one line of a message: control characters, which
+// could break the line, are shown as '?'.
+[[nodiscard]] std::string printable(const std::string& value);
 
 // The one line that says no window could be shown, after every attempt failed (or none could be made).
 [[nodiscard]] std::string no_display_message(const DisplayChoice& choice);

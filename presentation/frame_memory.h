@@ -6,8 +6,8 @@
 namespace quillomat {
 
 // One block of memory that holds the pixels of every decoded frame for the whole run, laid out frame after
-// frame. It is asked for in huge pages where the system has them: 37.7 MB in 4 KiB pages takes some 9,200
-// page faults to fill, which cost more than decoding the frames; in 2 MiB pages it takes 18.
+// frame. On Linux it is asked for in huge pages where the system has them: 37.7 MB in 4 KiB pages takes some
+// 9,200 page faults to fill, which cost more than decoding the frames; in 2 MiB pages it takes 18.
 class FrameMemory {
  public:
   FrameMemory() = default;

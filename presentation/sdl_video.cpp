@@ -41,13 +41,14 @@ SdlVideo::SdlVideo() {
   const std::string_view name = driver != nullptr ? driver : "";
   if (name.empty() || name == "offscreen" || name == "dummy") {
     SDL_Quit();
-    throw PresentationFailure(
-        "no display: SDL_VIDEODRIVER=" + (name.empty() ? std::string("(none)") : std::string(name)) +
-        " shows no window");
+    // Built up with append: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal + std::string.
+    throw PresentationFailure(std::string("no display: SDL_VIDEODRIVER=")
+                                  .append(name.empty() ? std::string_view("(none)") : name)
+                                  .append(" shows no window"));
   }
   surface_path_ = &surface_path_for(name);
   set_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, surface_path_->framebuffer_acceleration);
-  if (name == "x11") end_run_when_x_display_is_lost();
+  end_run_when_display_is_lost(name);
 }
 
 SdlVideo::~SdlVideo() {

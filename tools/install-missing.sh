@@ -10,5 +10,7 @@ done
 [ ${#missing[@]} -gt 0 ] || exit 0
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Other installs may hold the package manager's lock for a while: wait for it rather than fail.
+apt_get=(apt-get -o DPkg::Lock::Timeout=900)
+"${sudo[@]}" "${apt_get[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"

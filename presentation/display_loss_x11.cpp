@@ -16,8 +16,8 @@ namespace {
 
 }  // namespace
 
-void end_run_when_x_display_is_lost() {
-  XSetIOErrorHandler(on_x_display_lost);
+void end_run_when_display_is_lost(std::string_view video_driver) {
+  if (video_driver == "x11") XSetIOErrorHandler(on_x_display_lost);
 }
 
 }  // namespace quillomat

@@ -1,0 +1,46 @@
+# The libraries the program is built on, behind targets of our own, so the rest of the build does not care
+# where they come from:
+#   quillomat::sdl2        SDL2
+#   quillomat::turbojpeg   libjpeg-turbo's TurboJPEG interface
+#   quillomat::x11         Xlib, where the window system is X11
+# On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
+# as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
+# either is taken where there is one, the static one otherwise.
+
+add_library(quillomat_sdl2 INTERFACE)
+add_library(quillomat::sdl2 ALIAS quillomat_sdl2)
+add_library(quillomat_turbojpeg INTERFACE)
+add_library(quillomat::turbojpeg ALIAS quillomat_turbojpeg)
+
+if(WIN32)
+  find_package(SDL2 CONFIG REQUIRED)
+  find_package(libjpeg-turbo CONFIG REQUIRED)
+  if(TARGET SDL2::SDL2)
+    target_link_libraries(quillomat_sdl2 INTERFACE SDL2::SDL2)
+  elseif(TARGET SDL2::SDL2-static)
+    target_link_libraries(quillomat_sdl2 INTERFACE SDL2::SDL2-static)
+  else()
+    message(FATAL_ERROR "SDL2's CMake package defines neither SDL2::SDL2 nor SDL2::SDL2-static")
+  endif()
+  # The program has its own main(); SDL must not rename it for SDL2main.
+  target_compile_definitions(quillomat_sdl2 INTERFACE SDL_MAIN_HANDLED)
+  if(TARGET libjpeg-turbo::turbojpeg)
+    target_link_libraries(quillomat_turbojpeg INTERFACE libjpeg-turbo::turbojpeg)
+  elseif(TARGET libjpeg-turbo::turbojpeg-static)
+    target_link_libraries(quillomat_turbojpeg INTERFACE libjpeg-turbo::turbojpeg-static)
+  else()
+    message(FATAL_ERROR "libjpeg-turbo's CMake package defines no TurboJPEG library (was it built without it?)")
+  endif()
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  target_link_libraries(quillomat_sdl2 INTERFACE PkgConfig::SDL2)
+  target_link_libraries(quillomat_turbojpeg INTERFACE PkgConfig::TURBOJPEG)
+  add_library(quillomat_x11 INTERFACE)
+  add_library(quillomat::x11 ALIAS quillomat_x11)
+  target_link_libraries(quillomat_x11 INTERFACE PkgConfig::X11)
+  # The frame encoder in tools/frames.
+  find_package(JPEG REQUIRED)
+endif()

@@ -1,0 +1,19 @@
+# Building for Windows: the Windows headers as the program uses them, and the hardening that means on a PE
+# image what the Linux build's flags mean on ELF: a relocatable image loaded at a random address anywhere in
+# the 64-bit space, data pages that cannot run, and stack protectors.
+
+# Only what the program needs of <windows.h>, without its min/max macros, and the wide-character API.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+
+if(MSVC)
+  # cl and link.exe: buffer security checks; dynamic base, high-entropy addresses and NX are the linker's
+  # defaults for 64-bit images, stated here so no one turns them off by accident.
+  add_compile_options(/GS)
+  add_link_options(/DYNAMICBASE /HIGHENTROPYVA /NXCOMPAT)
+else()
+  # mingw-w64: everything linked statically (the C++ runtime, winpthreads, the stack protector's libssp), so
+  # the program needs nothing but the system's own DLLs.
+  add_compile_options(-fstack-protector-strong)
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  add_link_options(-static -fstack-protector-strong -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+endif()
