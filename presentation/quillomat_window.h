@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 #include "player/event_handlers.h"
 #include "player/picture.h"
@@ -10,6 +11,7 @@
 #include "presentation/frame_changes.h"
 #include "presentation/frame_decoding.h"
 #include "presentation/frame_store.h"
+#include "presentation/monotonic_clock.h"
 #include "presentation/sdl_handles.h"
 #include "presentation/sdl_video.h"
 #include "presentation/turn_clock.h"
@@ -51,7 +53,8 @@ class QuillomatWindow final : public Platform {
   FrameChanges changes_;
   std::chrono::nanoseconds refresh_period_;
   EventMapping event_mapping_;
-  TurnClock turn_clock_;
+  std::unique_ptr<MonotonicClock> clock_ = make_system_clock();
+  TurnClock turn_clock_{*clock_};
   const FramePicture* current_ = nullptr;
 };
 

@@ -1,27 +1,31 @@
 #pragma once
 
 #include <chrono>
-#include <ctime>
+
+#include "presentation/monotonic_clock.h"
 
 namespace quillomat {
 
-// Paces the playback loop on the monotonic clock: a turn starts when its frame is shown, and its wait ends a
-// given time after that start, so the drawing does not lengthen the turn. A turn that starts a little after
-// the previous wait was due to end (the time it took to wake, service events and draw) counts from that
-// due time instead, so such delays do not add up from turn to turn; after a longer hold-up it counts from
-// its real start. The wait sleeps; it never spins.
+// Paces the playback loop: a turn starts when its frame is shown, and its wait ends a given time after that
+// start, so the drawing does not lengthen the turn. A turn that starts a little after the previous wait was
+// due to end (the time it took to wake, service events and draw) counts from that due time instead, so such
+// delays do not add up from turn to turn; after a longer hold-up it counts from its real start. The wait
+// sleeps on the clock; it never spins.
 class TurnClock {
  public:
   // How late a turn may start and still count from the previous wait's end.
   static constexpr std::chrono::milliseconds catch_up_limit{5};
+
+  explicit TurnClock(MonotonicClock& clock) : clock_(clock) {}
 
   void start_turn();
   // Sleeps until `length` after the turn's start; returns at once when that time has passed.
   void sleep_until_turn_over(std::chrono::nanoseconds length);
 
  private:
-  timespec turn_start_{};
-  timespec wait_end_{};
+  MonotonicClock& clock_;
+  MonotonicTime turn_start_{};
+  MonotonicTime wait_end_{};
   bool waited_ = false;
 };
 

@@ -1,59 +1,122 @@
-// Pacing a turn: the wait ends a set time after the turn's start, never before it, and time already spent
-// since the start counts towards it; small delays between turns do not add up, a long hold-up starts afresh.
+// Pacing a turn, decided on a scripted clock: the wait ends a set time after the turn's start, time already
+// spent since the start counts towards it, small delays between turns do not add up, and a long hold-up
+// starts afresh. The system clock itself is checked only for what no load can break: it never steps back
+// and its sleep never ends before the deadline.
 #include "presentation/turn_clock.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "presentation/monotonic_clock.h"
 
 namespace quillomat {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
-TEST(TurnClock, TheWaitEndsNoEarlierThanItsLengthAfterTheStart) {
-  TurnClock clock;
-  const auto before = Clock::now();
-  clock.start_turn();
-  clock.sleep_until_turn_over(40ms);
-  EXPECT_GE(Clock::now() - before, 40ms);
+// A clock that moves only when told to, or when slept on: a sleep jumps to its deadline, if that lies ahead.
+class ScriptedClock final : public MonotonicClock {
+ public:
+  MonotonicTime now() override { return now_; }
+  void sleep_until(MonotonicTime deadline) override {
+    deadlines.push_back(deadline);
+    if (deadline > now_) now_ = deadline;
+  }
+  // Time spent between turns: waking, servicing events, drawing.
+  void spend(std::chrono::nanoseconds time) { now_ += time; }
+
+  std::vector<MonotonicTime> deadlines;
+
+ private:
+  MonotonicTime now_ = 1000s;
+};
+
+TEST(TurnClock, TheWaitEndsItsLengthAfterTheStart) {
+  ScriptedClock clock;
+  TurnClock turns(clock);
+  turns.start_turn();
+  turns.sleep_until_turn_over(40ms);
+  EXPECT_EQ(clock.now(), 1000s + 40ms);
 }
 
 TEST(TurnClock, TimeSpentSinceTheStartCountsTowardsTheWait) {
-  TurnClock clock;
-  clock.start_turn();
-  std::this_thread::sleep_for(150ms);
-  const auto before = Clock::now();
-  // The turn is already over: waiting from the call instead of the start would take the whole 100 ms again.
-  clock.sleep_until_turn_over(100ms);
-  EXPECT_LT(Clock::now() - before, 50ms);
+  ScriptedClock clock;
+  TurnClock turns(clock);
+  turns.start_turn();
+  clock.spend(150ms);
+  // The turn is already over: its deadline lies behind, and the wait does not add the 100 ms again.
+  turns.sleep_until_turn_over(100ms);
+  ASSERT_EQ(clock.deadlines.size(), 1u);
+  EXPECT_EQ(clock.deadlines[0], 1000s + 100ms);
+  EXPECT_EQ(clock.now(), 1000s + 150ms);
 }
 
 TEST(TurnClock, SmallDelaysBeforeEachTurnDoNotAddUpOverManyTurns) {
-  constexpr int turns = 20;
-  TurnClock clock;
-  const auto before = Clock::now();
-  for (int i = 0; i < turns; ++i) {
-    std::this_thread::sleep_for(1ms);  // waking, servicing events and drawing before the turn starts
-    clock.start_turn();
-    clock.sleep_until_turn_over(10ms);
+  constexpr int turns_run = 20;
+  ScriptedClock clock;
+  TurnClock turns(clock);
+  for (int i = 0; i < turns_run; ++i) {
+    clock.spend(1ms);
+    turns.start_turn();
+    turns.sleep_until_turn_over(10ms);
   }
-  const auto took = Clock::now() - before;
-  EXPECT_GE(took, turns * 10ms);
-  // Counted from each real start, the turns would take at least 20 x 11 ms.
-  EXPECT_LT(took, turns * 10ms + 10ms);
+  // Only the delay before the first turn counts; counted from each real start, they would take 20 x 11 ms.
+  EXPECT_EQ(clock.now(), 1000s + 1ms + turns_run * 10ms);
 }
 
-TEST(TurnClock, ATurnThatStartsLongAfterTheLastWaitCountsFromItsOwnStart) {
-  TurnClock clock;
-  clock.start_turn();
-  clock.sleep_until_turn_over(10ms);
-  std::this_thread::sleep_for(TurnClock::catch_up_limit + 20ms);
-  clock.start_turn();
-  const auto before = Clock::now();
-  clock.sleep_until_turn_over(30ms);
-  EXPECT_GE(Clock::now() - before, 25ms);
+// How late the next turn starts after the last wait ended, and when its own wait then ends.
+struct LateStart {
+  std::chrono::nanoseconds late;
+  bool counts_from_last_wait;
+};
+
+void PrintTo(const LateStart& start, std::ostream* out) {
+  *out << start.late.count() << " ns late";
+}
+
+class TurnClockLateStart : public testing::TestWithParam<LateStart> {};
+
+TEST_P(TurnClockLateStart, CountsFromTheLastWaitOnlyWithinTheCatchUpLimit) {
+  ScriptedClock clock;
+  TurnClock turns(clock);
+  turns.start_turn();
+  turns.sleep_until_turn_over(10ms);
+  const MonotonicTime last_wait_end = clock.now();
+  clock.spend(GetParam().late);
+  turns.start_turn();
+  turns.sleep_until_turn_over(30ms);
+  const MonotonicTime start =
+      GetParam().counts_from_last_wait ? last_wait_end : last_wait_end + GetParam().late;
+  EXPECT_EQ(clock.deadlines.back(), start + 30ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, TurnClockLateStart,
+                         testing::Values(LateStart{0ms, true}, LateStart{1ms, true},
+                                         LateStart{TurnClock::catch_up_limit - 1ns, true},
+                                         LateStart{TurnClock::catch_up_limit, false},
+                                         LateStart{TurnClock::catch_up_limit + 20ms, false},
+                                         LateStart{2s, false}),
+                         [](const testing::TestParamInfo<LateStart>& info) {
+                           return std::to_string(info.param.late.count()) + "ns";
+                         });
+
+TEST(SystemClock, NeverStepsBackAndNeverWakesBeforeTheDeadline) {
+  const auto clock = make_system_clock();
+  MonotonicTime previous = clock->now();
+  for (const auto length : {0ms, 1ms, 20ms}) {
+    const MonotonicTime deadline = clock->now() + length;
+    clock->sleep_until(deadline);
+    const MonotonicTime woke = clock->now();
+    EXPECT_GE(woke, deadline);
+    EXPECT_GE(woke, previous);
+    previous = woke;
+  }
+  // A deadline already passed returns without sleeping; the clock still does not step back.
+  clock->sleep_until(previous - 1s);
+  EXPECT_GE(clock->now(), previous);
 }
 
 }  // namespace
