@@ -49,7 +49,9 @@ cleanup() {
   if findmnt -rn -o TARGET | grep -q "^$work"; then
     echo "fresh-machine-check: something is still mounted under $work; left in place" >&2
   else
+    local removal_start=$SECONDS
     rm -rf --one-file-system "$work"
+    printf '%s  %-44s %4ds\n' "$(date +%H:%M:%S)" "remove the work folder" $((SECONDS - removal_start))
   fi
   exit "$status"
 }
