@@ -36,6 +36,11 @@ quillomat_frame_data:
   .section .note.GNU-stack,"",%progbits
 ]] @ONLY)
 set_source_files_properties(${embedded_frames_asm} PROPERTIES LANGUAGE ASM OBJECT_DEPENDS "${frame_files}")
+# clang, unlike gcc, warns that the optimisation, hardening and define flags every source gets mean nothing to
+# an assembly file; they do not.
+if(CMAKE_ASM_COMPILER_ID STREQUAL "Clang")
+  set_source_files_properties(${embedded_frames_asm} PROPERTIES COMPILE_OPTIONS -Wno-unused-command-line-argument)
+endif()
 
 add_library(quillomat_embedded_frames STATIC
   embedded_frames_elf.cpp

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Quillomat and builds it.
+# Sets up a Debian 12 or 13 machine for Quillomat and builds it.
 #   tools/setup.sh run    install what is missing, build, start the viewer
 #   tools/setup.sh test   install what is missing, build, run the whole test suite
 set -euo pipefail
@@ -16,9 +16,11 @@ esac
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libturbojpeg0-dev libjpeg62-turbo-dev libdecor-0-plugin-1-cairo)
+# Names that follow each release's default version (libjpeg-dev, libclang-rt-dev), not one pinned version.
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libturbojpeg0-dev libjpeg-dev libdecor-0-plugin-1-cairo)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev xvfb libx11-dev libxtst-dev povray clang libclang-rt-14-dev weston dbus-x11)
+  # povray only recommends the include files the scene needs.
+  packages+=(libgtest-dev xvfb libxtst-dev povray povray-includes clang libclang-rt-dev weston dbus-x11)
 fi
 
 bash tools/install-missing.sh "${packages[@]}"

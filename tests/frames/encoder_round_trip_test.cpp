@@ -2,14 +2,18 @@
 // PPM and must come out in the frames' exact form, decoding close to what
 // went in; bad input must fail with one line and leave the output alone.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "jpeg_decode.h"
@@ -23,14 +27,26 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 40;  // not a multiple of the 16 x 16 MCU on purpose
 constexpr int kHeight = 24;
 
-fs::path scratch_dir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("quillomat-encoder-") + info->test_suite_name() + "-" + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+// A folder of this test's own, made fresh under the temporary folder and removed with everything in it at the
+// end of the test: runs by other users, or side by side, never meet in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string name = (fs::path(::testing::TempDir()) / "quillomat-encoder-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp " + name + " failed");
+    path_ = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  [[nodiscard]] const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -78,7 +94,8 @@ Run run_encoder(const fs::path& input, const fs::path& output, const fs::path& d
 }
 
 TEST(FrameEncoder, SmallPictureComesOutInTheFrameFormAndDecodesClose) {
-  const auto dir = scratch_dir();
+  const ScratchDir scratch;
+  const auto& dir = scratch.path();
   const auto pixels = fixture_pixels();
   write_bytes(dir / "in.ppm", ppm(kWidth, kHeight, 255, pixels));
 
@@ -108,7 +125,8 @@ TEST(FrameEncoder, SmallPictureComesOutInTheFrameFormAndDecodesClose) {
 }
 
 TEST(FrameEncoder, EncodingIsRepeatable) {
-  const auto dir = scratch_dir();
+  const ScratchDir scratch;
+  const auto& dir = scratch.path();
   write_bytes(dir / "in.ppm", ppm(kWidth, kHeight, 255, fixture_pixels()));
   ASSERT_EQ(run_encoder(dir / "in.ppm", dir / "a.jpg", dir).exit_code, 0);
   ASSERT_EQ(run_encoder(dir / "in.ppm", dir / "b.jpg", dir).exit_code, 0);
@@ -128,7 +146,8 @@ void PrintTo(const BadInput& input, std::ostream* out) {
 class FrameEncoderRejects : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(FrameEncoderRejects, WithOneLineAndLeavesTheOutputAlone) {
-  const auto dir = scratch_dir();
+  const ScratchDir scratch;
+  const auto& dir = scratch.path();
   const auto input = dir / "in.ppm";
   if (!GetParam().contents.empty()) write_bytes(input, GetParam().contents);
   const auto output = dir / "out.jpg";
