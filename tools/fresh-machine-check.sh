@@ -41,8 +41,10 @@ session=
 cleanup() {
   local status=$?
   trap - EXIT INT TERM
+  # unshare ignores SIGTERM while its child runs; killing it outright kills the child too (--kill-child), and
+  # with it, as the first process of its PID namespace, every process in there.
   if [ -n "$session" ]; then
-    kill "$session" 2> /dev/null || true
+    kill -KILL "$session" 2> /dev/null || true
     wait "$session" 2> /dev/null || true
   fi
   # The mounts were made in private namespaces, so none can be left here; check anyway before removing.
