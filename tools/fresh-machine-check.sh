@@ -3,9 +3,9 @@
 #   tools/fresh-machine-check.sh bookworm|trixie
 # Needs root. It makes a minimal system (debootstrap minbase, git, the release's -updates and -security suites)
 # from the mirror the host's own apt sources name, keeps it as a tarball in the cache folder (remade when older
-# than a week) and unpacks it for each run. In a first copy, as root with an empty environment and no terminal,
-# it runs the README's test command on a clone of the committed HEAD, then the run command with no display at
-# all (one line on stderr, status 1), then builds the .deb. A second copy installs that .deb with apt-get: only
+# than a week) and unpacks it for each run. In a first copy, as root with a fresh login's bare environment and no
+# terminal, it runs the README's test command on a clone of the committed HEAD, then the run command with no
+# display at all (one line on stderr, status 1), then builds the .deb. A second copy installs that .deb with apt-get: only
 # runtime libraries may come with it, the installed program must show its window and frame 0 exactly on a
 # private X server and end with status 0 on Escape, and purging it must leave none of its files. Every mount
 # lives in a private mount namespace and every process in a private PID namespace, so nothing stays mounted or
@@ -41,8 +41,10 @@ session=
 cleanup() {
   local status=$?
   trap - EXIT INT TERM
+  # unshare ignores SIGTERM while its child runs; killing it outright kills the child too (--kill-child), and
+  # with it, as the first process of its PID namespace, every process in there.
   if [ -n "$session" ]; then
-    kill "$session" 2> /dev/null || true
+    kill -KILL "$session" 2> /dev/null || true
     wait "$session" 2> /dev/null || true
   fi
   # The mounts were made in private namespaces, so none can be left here; check anyway before removing.
