@@ -1,4 +1,10 @@
-# Included by presentation/CMakeLists.txt when building for Linux; `frame_files` lists the 48 frames.
+# The Linux platform: X11 or Wayland through SDL, D-Bus, POSIX clocks and memory. Included by
+# presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources` and
+# `platform_libraries` and makes quillomat_embedded_frames.
+
+set(platform_sources linux/display_choice_x11_wayland.cpp linux/display_loss_x11.cpp linux/frame_memory_posix.cpp
+                     linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp)
+set(platform_libraries quillomat::x11)
 
 # On ELF the frames are assembled into the program: one .incbin each, read-only, with a table of where each
 # starts. A changed frame rebuilds the object.
@@ -43,7 +49,7 @@ if(CMAKE_ASM_COMPILER_ID STREQUAL "Clang")
 endif()
 
 add_library(quillomat_embedded_frames STATIC
-  embedded_frames_elf.cpp
+  linux/embedded_frames_elf.cpp
   ${embedded_frames_asm}
 )
 target_include_directories(quillomat_embedded_frames PUBLIC ${PROJECT_SOURCE_DIR})

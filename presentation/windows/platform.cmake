@@ -1,4 +1,11 @@
-# Included by presentation/CMakeLists.txt when building for Windows; `frame_files` lists the 48 frames.
+# The Windows platform: the desktop through SDL, Win32 clocks and memory. Included by
+# presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources` and
+# `platform_libraries` and makes quillomat_embedded_frames.
+
+set(platform_sources windows/display_choice_windows.cpp windows/display_loss_windows.cpp
+                     windows/frame_memory_windows.cpp windows/monotonic_clock_windows.cpp
+                     windows/session_bus_windows.cpp)
+set(platform_libraries "")
 
 # On Windows each frame is a raw-data resource of the program, frame i under the number 1000 + i; the
 # resource compiler reads the files. The resources only reach the program when their object is linked into
@@ -16,7 +23,7 @@ file(CONFIGURE OUTPUT ${embedded_frames_rc} CONTENT [[
 @frame_resources@]] @ONLY)
 set_source_files_properties(${embedded_frames_rc} PROPERTIES OBJECT_DEPENDS "${frame_files}")
 add_library(quillomat_embedded_frames OBJECT
-  embedded_frames_windows.cpp
+  windows/embedded_frames_windows.cpp
   ${embedded_frames_rc}
 )
 target_compile_definitions(quillomat_embedded_frames PRIVATE
