@@ -340,7 +340,7 @@ TEST_F(ProgramOnWeston, EndsWithOneLineAndAFailureStatusWhenTheCompositorDies) {
   ASSERT_TRUE(status.has_value()) << (program_->signalled()
                                           ? "killed by signal " + std::to_string(*program_->signalled())
                                           : std::string("still running"))
-                                   << "; stderr: " << program_->read_stderr();
+                                  << "; stderr: " << program_->read_stderr();
   EXPECT_EQ(*status, 1);
   EXPECT_EQ(program_->read_stderr(),
             "quillomat: lost the display: the Wayland compositor closed the connection\n");
