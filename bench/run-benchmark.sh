@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg-dev libwayland-dev
   xvfb libx11-dev libxext-dev libxtst-dev imagemagick ffmpeg mpv feh
   python3 python3-numpy python3-pil python3-matplotlib)
 bash tools/install-missing.sh "${packages[@]}"

@@ -1,8 +1,9 @@
 # The libraries the program is built on, behind targets of our own, so the rest of the build does not care
 # where they come from:
-#   quillomat::sdl2        SDL2
-#   quillomat::turbojpeg   libjpeg-turbo's TurboJPEG interface
-#   quillomat::x11         Xlib, where the window system is X11
+#   quillomat::sdl2            SDL2
+#   quillomat::turbojpeg       libjpeg-turbo's TurboJPEG interface
+#   quillomat::x11             Xlib, where the window system is X11
+#   quillomat::wayland_client  libwayland-client, where it is Wayland (the same library SDL talks to it with)
 # On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
 # as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
 # either is taken where there is one, the static one otherwise.
@@ -41,6 +42,10 @@ else()
   add_library(quillomat_x11 INTERFACE)
   add_library(quillomat::x11 ALIAS quillomat_x11)
   target_link_libraries(quillomat_x11 INTERFACE PkgConfig::X11)
+  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+  add_library(quillomat_wayland_client INTERFACE)
+  add_library(quillomat::wayland_client ALIAS quillomat_wayland_client)
+  target_link_libraries(quillomat_wayland_client INTERFACE PkgConfig::WAYLAND_CLIENT)
   # The frame encoder in tools/frames.
   find_package(JPEG REQUIRED)
 endif()

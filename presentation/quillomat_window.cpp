@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "player/delay.h"
+#include "presentation/display_loss.h"
 #include "presentation/picture_area.h"
 #include "presentation/picture_area_drawing.h"
 #include "presentation/presentation_failure.h"
@@ -99,6 +100,7 @@ void QuillomatWindow::service_events(EventHandlers& handlers) {
         repaint();
         break;
       case WindowRequest::close:
+        fail_if_display_is_lost(*window_);
         end();
       case WindowRequest::none:
         break;

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # dpkg-dev brings dpkg-shlibdeps, which reads the package's Depends from the binary; CPack runs file on it.
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libturbojpeg0-dev libjpeg-dev dpkg-dev file)
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev libjpeg-dev
+  dpkg-dev file)
 bash tools/install-missing.sh "${packages[@]}"
 
 cmake -S . -B build-deb -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr

@@ -17,7 +17,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 # Names that follow each release's default version (libjpeg-dev, libclang-rt-dev), not one pinned version.
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libturbojpeg0-dev libjpeg-dev libdecor-0-plugin-1-cairo)
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev libjpeg-dev
+  libdecor-0-plugin-1-cairo)
 if [ "$mode" = test ]; then
   # povray only recommends the include files the scene needs.
   packages+=(libgtest-dev xvfb libxtst-dev povray povray-includes clang libclang-rt-dev weston dbus-x11)

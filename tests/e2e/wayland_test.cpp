@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -328,6 +329,21 @@ TEST_F(ProgramOnWeston, HasATitleBarWhoseCloseButtonEndsItWithSuccess) {
   std::this_thread::sleep_for(300ms);
   click(display);
   expect_ends_with_success();
+}
+
+// The compositor dies under the playing program: as when the X server dies, one line naming the loss and a
+// failure status, where SDL alone would make it a request to quit and the program would end as if closed.
+TEST_F(ProgramOnWeston, EndsWithOneLineAndAFailureStatusWhenTheCompositorDies) {
+  ASSERT_NO_FATAL_FAILURE(start_and_see_frame_zero());
+  weston_->kill_compositor();
+  const auto status = program_->wait_for_exit(exit_limit);
+  ASSERT_TRUE(status.has_value()) << (program_->signalled()
+                                          ? "killed by signal " + std::to_string(*program_->signalled())
+                                          : std::string("still running"))
+                                  << "; stderr: " << program_->read_stderr();
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(program_->read_stderr(),
+            "quillomat: lost the display: the Wayland compositor closed the connection\n");
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ class WestonOnXvfb {
   [[nodiscard]] Display& display() { return *display_; }
   [[nodiscard]] Window output_window() const { return output_window_; }
 
+  // Kills weston at once, as a crash would: its clients find their connection closed under them. The X
+  // server stays.
+  void kill_compositor() { weston_.reset(); }
+
  private:
   // A folder of its own, removed with all it holds when this goes out of scope.
   struct PrivateFolder {
