@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Proves the set-up commands and the Debian package on a fresh minimal Debian, as a new user's machine is:
-#   tools/fresh-machine-check.sh bookworm|trixie
+#   tools/fresh-machine-check.sh bookworm|trixie [web]
+# With `web` it proves the web build instead: tools/web/build.sh, with its browser tests, in one fresh copy.
 # Needs root. It makes a minimal system (debootstrap minbase, git, the release's -updates and -security suites)
 # from the mirror the host's own apt sources name, keeps it as a tarball in the cache folder (remade when older
 # than a week) and unpacks it for each run. In a first copy, as root with a fresh login's bare environment and no
@@ -13,10 +14,11 @@
 set -euo pipefail
 
 release=${1:-}
-case "$release" in
-  bookworm | trixie) ;;
+what=${2:-desktop}
+case "$release:$what" in
+  bookworm:desktop | trixie:desktop | bookworm:web | trixie:web) ;;
   *)
-    echo "usage: $0 bookworm|trixie" >&2
+    echo "usage: $0 bookworm|trixie [web]" >&2
     exit 2
     ;;
 esac
@@ -222,6 +224,15 @@ unpack "$first"
 stage "clone the checkout"
 git clone --quiet --no-local "$repo" "$first/root/quillomat"
 git -C "$first/root/quillomat" checkout --quiet --detach "$(git -C "$repo" rev-parse HEAD)"
+
+if [ "$what" = web ]; then
+  stage "web build: bash tools/web/build.sh"
+  run_logged web-build "$first" /bin/bash -c 'cd /root/quillomat && bash tools/web/build.sh'
+  tail -n 12 "$logs/$release-web-build.log" | sed 's/^/    /'
+  stage done
+  echo "fresh-machine-check: the web build on Debian $release passed in $((SECONDS - check_start)) s"
+  exit 0
+fi
 
 stage "test command: bash tools/setup.sh test"
 run_logged test-command "$first" /bin/bash -c 'cd /root/quillomat && bash tools/setup.sh test'
