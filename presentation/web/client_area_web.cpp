@@ -24,7 +24,7 @@ EM_JS(int, quillomat_open_canvas, (const unsigned char* pixels, int width, int h
   if (!canvas || !canvas.getContext) return 0;
   var context = canvas.getContext('2d');
   if (!context) return 0;
-  if (canvas.width != = width || canvas.height != = height) {
+  if (canvas.width != width || canvas.height != height) {
     canvas.width = width;
     canvas.height = height;
   }

@@ -115,8 +115,9 @@ EMSCRIPTEN_KEEPALIVE void quillomat_page_button(int down, int button, int x, int
 
 }  // extern "C"
 
-// The listeners on the canvas (Module.canvas). The keys the program takes have their default action
-// prevented; other keys keep theirs (Tab still moves the focus on).
+// The listeners on the canvas (Module.canvas). (An EM_JS body goes through the C++ tokenizer, which would
+// split `===`: comparisons here are `==` between values of one type.) The keys the program takes have their
+// default action prevented; other keys keep theirs (Tab still moves the focus on).
 EM_JS(int, quillomat_listen_to_page, (int double_click_ms, int double_click_radius), {
   var canvas = Module['canvas'];
   if (!canvas || !canvas.addEventListener) return 0;
@@ -125,7 +126,7 @@ EM_JS(int, quillomat_listen_to_page, (int double_click_ms, int double_click_radi
     return (buttons & 1 ? 1 : 0) | (buttons & 4 ? 2 : 0) | (buttons & 2 ? 4 : 0);
   };
   var sdlButton = function(button) {
-    return button == = 0 ? 1 : button == = 1 ? 2 : button == = 2 ? 3 : 0;
+    return button == 0 ? 1 : button == 1 ? 2 : button == 2 ? 3 : 0;
   };
   var position = function(event) {
     var box = canvas.getBoundingClientRect();
@@ -137,22 +138,21 @@ EM_JS(int, quillomat_listen_to_page, (int double_click_ms, int double_click_radi
   var press = {button : 0, time : -Infinity, x : 0, y : 0, clicks : 0};
   var held = 0;
   var motion = function(at) {
-    if (at[0] == = last.x && at[1] == = last.y) return;
+    if (at[0] == last.x && at[1] == last.y) return;
     last.x = at[0];
     last.y = at[1];
     _quillomat_page_motion(at[0], at[1], held);
   };
   var key = function(down, event) {
-    _quillomat_page_key(down, event.key == = 'Escape' ? 1 : 0, event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0,
+    _quillomat_page_key(down, event.key == 'Escape' ? 1 : 0, event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0,
                         event.altKey ? 1 : 0);
   };
   var listeners = {'keydown' : function(event){
-      var command =
-          event.key == = 'Escape' || (event.key.length == = 1 && commandKeys.indexOf(event.key) >= 0);
+      var command = event.key == 'Escape' || (event.key.length == 1 && commandKeys.indexOf(event.key) >= 0);
   if (command && !event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
   key(1, event);
   var character = event.key.length <= 2 ? event.key.codePointAt(0) : 0;
-  var typed = character >= 32 && String.fromCodePoint(character) == = event.key;
+  var typed = character >= 32 && String.fromCodePoint(character) == event.key;
   if (typed && !event.ctrlKey && !event.metaKey && !event.altKey) _quillomat_page_text(character);
     },
     'keyup': function(event) {
@@ -160,16 +160,16 @@ EM_JS(int, quillomat_listen_to_page, (int double_click_ms, int double_click_radi
     'pointerdown': function(event) {
   if (!event.isPrimary) return;
   var button = sdlButton(event.button);
-  if (button == = 0) return;
+  if (button == 0) return;
   event.preventDefault();
   canvas.focus();
   canvas.setPointerCapture(event.pointerId);
   var at = position(event);
   motion(at);
   var now = performance.now();
-  var again = button == = press.button && now - press.time <= double_click_ms &&
-                          Math.abs(at[0] - press.x) < double_click_radius &&
-                          Math.abs(at[1] - press.y) < double_click_radius;
+  var again = button == press.button && now - press.time <= double_click_ms &&
+              Math.abs(at[0] - press.x) < double_click_radius &&
+              Math.abs(at[1] - press.y) < double_click_radius;
   press = {
     button : button,
     time : now,
@@ -188,11 +188,11 @@ EM_JS(int, quillomat_listen_to_page, (int double_click_ms, int double_click_radi
     'pointerup': function(event) {
   if (!event.isPrimary) return;
   var button = sdlButton(event.button);
-  if (button == = 0 || (held & (1 << (button - 1))) == = 0) return;
+  if (button == 0 || (held & (1 << (button - 1))) == 0) return;
   var at = position(event);
   motion(at);
   held &= ~(1 << (button - 1));
-  _quillomat_page_button(0, button, at[0], at[1], button == = press.button ? press.clicks : 1);
+  _quillomat_page_button(0, button, at[0], at[1], button == press.button ? press.clicks : 1);
     },
     // The browser took the pointer away (a touch became a gesture): no release, as when a grab is broken.
     'pointercancel': function(event) {
@@ -220,11 +220,22 @@ EM_JS(void, quillomat_stop_listening_to_page, (), {
 namespace quillomat {
 
 PageInput::PageInput() {
-  // SDL's listeners: the keyboard on the whole page, buttons released anywhere on it.
+  // SDL's listeners: the keyboard on the whole page, buttons released anywhere on it, the mouse, the wheel
+  // and touches on the canvas ("#canvas", display_choice_web.cpp).
+  constexpr const char* canvas = "#canvas";
   (void)emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
   (void)emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
   (void)emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
   (void)emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 0, nullptr);
+  (void)emscripten_set_mousemove_callback(canvas, nullptr, 0, nullptr);
+  (void)emscripten_set_mousedown_callback(canvas, nullptr, 0, nullptr);
+  (void)emscripten_set_mouseenter_callback(canvas, nullptr, 0, nullptr);
+  (void)emscripten_set_mouseleave_callback(canvas, nullptr, 0, nullptr);
+  (void)emscripten_set_wheel_callback(canvas, nullptr, 0, nullptr);
+  (void)emscripten_set_touchstart_callback(canvas, nullptr, 0, nullptr);
+  (void)emscripten_set_touchend_callback(canvas, nullptr, 0, nullptr);
+  (void)emscripten_set_touchmove_callback(canvas, nullptr, 0, nullptr);
+  (void)emscripten_set_touchcancel_callback(canvas, nullptr, 0, nullptr);
   if (quillomat_listen_to_page(double_click_milliseconds, double_click_radius) == 0)
     throw PresentationFailure("the page has no canvas for the window");
 }

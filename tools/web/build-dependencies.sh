@@ -10,6 +10,9 @@ set -euo pipefail
 
 toolchain_file=$(realpath "$1")
 jobs=${QUILLOMAT_JOBS:-2}
+# emcc's JavaScript optimiser, which runs when libjpeg-turbo's own programs are linked, needs acorn from
+# Debian's Node.js module folder, where a Node.js from elsewhere does not look.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 . "$(dirname "$0")/../debian-sources.sh"
 check_pin libsdl2 "$sdl_version"
@@ -75,8 +78,12 @@ wasm_configure "$sdl_source" "$work/sdl-build" \
 wasm_build "$work/sdl-build"
 
 # libjpeg-turbo with the TurboJPEG interface, static only, in plain C (WebAssembly has no SIMD code of its own here).
+# The sizes of size_t and unsigned long (4 bytes on wasm32) are given: emscripten's check would measure them
+# by running a test program under Node.js, which cannot run what emscripten 3.1.6 makes (Node.js 20 fails on
+# the option for WebAssembly threads emcmake adds, and without it on the fetch of the .wasm).
 wasm_configure "$jpeg_source" "$work/jpeg-build" \
-  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DWITH_SIMD=OFF
+  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DWITH_SIMD=OFF \
+  -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
 wasm_build "$work/jpeg-build"
 
 for config in "$prefix/lib/cmake/SDL2/SDL2Config.cmake" "$prefix/lib/cmake/libjpeg-turbo/libjpeg-turboConfig.cmake"; do
