@@ -22,7 +22,9 @@ const Uint32 quillomat::QuillomatWindow::expected_pixel_format = SDL_PIXELFORMAT
 EM_JS(int, quillomat_open_canvas, (const unsigned char* pixels, int width, int height), {
   var canvas = Module['canvas'];
   if (!canvas || !canvas.getContext) return 0;
-  var context = canvas.getContext('2d');
+  // Kept in the program's memory rather than on a graphics processor: the picture is put from memory on every
+  // turn, and a page or test that reads it back stays cheap (and warning-free in the browser's console).
+  var context = canvas.getContext('2d', {willReadFrequently : true});
   if (!context) return 0;
   if (canvas.width != width || canvas.height != height) {
     canvas.width = width;
