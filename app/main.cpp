@@ -22,6 +22,7 @@ int main() {
     window.show_window();
     form.Form_Activate();
   } catch (const quillomat::RunEnded&) {
+    quillomat::report_run_ended();
     return 0;
   } catch (const std::exception& failure) {
     quillomat::report_failure(failure.what());

@@ -6,14 +6,15 @@
 #   quillomat::wayland_client  libwayland-client, where it is Wayland (the same library SDL talks to it with)
 # On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
 # as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
-# either is taken where there is one, the static one otherwise.
+# either is taken where there is one, the static one otherwise. For the web they come from the same packages
+# as tools/web/build.sh builds them for WebAssembly.
 
 add_library(quillomat_sdl2 INTERFACE)
 add_library(quillomat::sdl2 ALIAS quillomat_sdl2)
 add_library(quillomat_turbojpeg INTERFACE)
 add_library(quillomat::turbojpeg ALIAS quillomat_turbojpeg)
 
-if(WIN32)
+if(WIN32 OR EMSCRIPTEN)
   find_package(SDL2 CONFIG REQUIRED)
   find_package(libjpeg-turbo CONFIG REQUIRED)
   if(TARGET SDL2::SDL2)

@@ -4,22 +4,20 @@
 
 #include <memory>
 #include <span>
-#include <thread>
 
 #include "presentation/frame_store.h"
 
 namespace quillomat {
 
-struct DecodingWork;
-
-// Decodes the frames on a second thread while the caller goes on with something else, such as starting the
-// window system, in the pixel format the window is expected to have. finish() hands over the frames in the
-// format the window turned out to have: the caller's thread takes a share of what is left to decode, or,
-// when the format is another one, the frames are decoded again in it.
+// Decodes the frames, in the pixel format the window is expected to have, while the caller goes on with
+// something else, such as starting the window system. finish() hands over the frames in the format the window
+// turned out to have. How the work is shared out is the platform's: on the desktop a second thread starts at
+// once and the caller's thread takes a share of what is left in finish(), or, when the format is another
+// one, the frames are decoded again in it; in a web page, which has one thread, finish() decodes them all.
 class BackgroundFrameDecoding {
  public:
   BackgroundFrameDecoding(std::span<const std::span<const unsigned char>> streams, Uint32 expected_format);
-  // Stops the second thread, after the frame it is decoding, and waits for it.
+  // Stops any second thread, after the frame it is decoding, and waits for it.
   ~BackgroundFrameDecoding();
   BackgroundFrameDecoding(const BackgroundFrameDecoding&) = delete;
   BackgroundFrameDecoding& operator=(const BackgroundFrameDecoding&) = delete;
@@ -29,12 +27,8 @@ class BackgroundFrameDecoding {
   [[nodiscard]] FrameStore finish(Uint32 sdl_format);
 
  private:
-  void start(Uint32 sdl_format);
-  void stop();
-
-  std::vector<std::span<const unsigned char>> streams_;
-  std::unique_ptr<DecodingWork> work_;
-  std::jthread worker_;
+  struct Work;  // the platform's
+  std::unique_ptr<Work> work_;
 };
 
 }  // namespace quillomat

@@ -30,12 +30,6 @@ WindowHandle create_hidden_window() {
   return window;
 }
 
-Uint32 client_pixel_format(SDL_Window& window) {
-  const SDL_Surface* client = SDL_GetWindowSurface(&window);
-  if (client == nullptr) fail_sdl_call("SDL_GetWindowSurface");
-  return client->format->format;
-}
-
 // The display's refresh period; a display that does not tell its rate counts as 60 Hz.
 std::chrono::nanoseconds refresh_period_of(SDL_Window& window) {
   int rate = 0;
@@ -50,7 +44,8 @@ std::chrono::nanoseconds refresh_period_of(SDL_Window& window) {
 
 QuillomatWindow::QuillomatWindow(BackgroundFrameDecoding& frames)
     : window_(create_hidden_window()),
-      images_(frames.finish(client_pixel_format(*window_))),
+      client_area_(*window_),
+      images_(frames.finish(client_area_.surface().format->format)),
       changes_(images_.size(), picture_area::visible_inner_area.w, picture_area::visible_inner_area.h),
       refresh_period_(refresh_period_of(*window_)) {}
 
@@ -58,7 +53,7 @@ QuillomatWindow::QuillomatWindow(BackgroundFrameDecoding& frames)
 // display gets is the whole window with frame 0, which the fill shows before it services any event. Sending
 // the blank area first cost a full copy and a round trip to the display, 9 ms before frame 0 could follow.
 void QuillomatWindow::show_window() {
-  draw_picture_area(client_surface(), nullptr);
+  draw_picture_area(client_area_.surface(), nullptr);
   SDL_ShowWindow(window_.get());
   SDL_StartTextInput();
 }
@@ -74,10 +69,10 @@ void QuillomatWindow::show(const Picture& picture) {
   const auto& next = dynamic_cast<const FramePicture&>(picture);
   const FramePicture* const previous = std::exchange(current_, &next);
   if (previous == &next) return;
-  SDL_Surface& client = client_surface();
+  SDL_Surface& client = client_area_.surface();
   if (previous == nullptr) {
     draw_frame(client, next);  // the border drawn before the window was shown goes with it
-    if (SDL_UpdateWindowSurface(window_.get()) != 0) fail_sdl_call("SDL_UpdateWindowSurface");
+    client_area_.update();
     if (video_.surface_path().first_turn_from_first_update) turn_clock_.start_turn();
     return;
   }
@@ -89,7 +84,7 @@ void QuillomatWindow::show(const Picture& picture) {
   std::array<SDL_Rect, ChangedArea::max_bands> targets;
   for (int i = 0; i < count; ++i)
     targets[static_cast<std::size_t>(i)] = draw_frame_part(client, next, parts[static_cast<std::size_t>(i)]);
-  update(targets.data(), count);
+  client_area_.update(targets.data(), count);
 }
 
 void QuillomatWindow::service_events(EventHandlers& handlers) {
@@ -116,20 +111,9 @@ void QuillomatWindow::end() {
   throw RunEnded{};
 }
 
-SDL_Surface& QuillomatWindow::client_surface() {
-  SDL_Surface* client = SDL_GetWindowSurface(window_.get());
-  if (client == nullptr) fail_sdl_call("SDL_GetWindowSurface");
-  return *client;
-}
-
-void QuillomatWindow::update(const SDL_Rect* rects, int count) {
-  if (SDL_UpdateWindowSurfaceRects(window_.get(), rects, count) != 0)
-    fail_sdl_call("SDL_UpdateWindowSurfaceRects");
-}
-
 void QuillomatWindow::repaint() {
-  draw_picture_area(client_surface(), current_);
-  if (SDL_UpdateWindowSurface(window_.get()) != 0) fail_sdl_call("SDL_UpdateWindowSurface");
+  draw_picture_area(client_area_.surface(), current_);
+  client_area_.update();
 }
 
 }  // namespace quillomat

@@ -7,6 +7,7 @@
 #include "player/event_handlers.h"
 #include "player/picture.h"
 #include "player/platform.h"
+#include "presentation/client_area.h"
 #include "presentation/event_mapping.h"
 #include "presentation/frame_changes.h"
 #include "presentation/frame_decoding.h"
@@ -24,8 +25,8 @@ namespace quillomat {
 class QuillomatWindow final : public Platform {
  public:
   // The pixel format the window is expected to show, so the frames can be decoded in it before the window
-  // exists: what a window on a 24-bit X display has.
-  static constexpr Uint32 expected_pixel_format = SDL_PIXELFORMAT_XRGB8888;
+  // exists; the platform's, defined with its client area.
+  static const Uint32 expected_pixel_format;
 
   // Starts the window system and creates the window hidden, while `frames` decode, then takes the frames in
   // the window's pixel format.
@@ -43,12 +44,11 @@ class QuillomatWindow final : public Platform {
   [[noreturn]] void end() override;
 
  private:
-  [[nodiscard]] SDL_Surface& client_surface();
   void repaint();
-  void update(const SDL_Rect* rects, int count);
 
   SdlVideo video_;
   WindowHandle window_;
+  ClientArea client_area_;
   FrameStore images_;
   FrameChanges changes_;
   std::chrono::nanoseconds refresh_period_;

@@ -37,4 +37,7 @@ void report_failure(std::string_view why) {
   }
 }
 
+// The exit status tells that the run ended; nothing more to say.
+void report_run_ended() {}
+
 }  // namespace quillomat

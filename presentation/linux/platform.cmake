@@ -2,9 +2,11 @@
 # presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources` and
 # `platform_libraries` and makes quillomat_embedded_frames.
 
-set(platform_sources linux/display_choice_x11_wayland.cpp linux/display_loss_wayland.cpp linux/display_loss_x11.cpp
+find_package(Threads REQUIRED)
+set(platform_sources client_area_sdl.cpp frame_decoding_threaded.cpp
+                     linux/display_choice_x11_wayland.cpp linux/display_loss_wayland.cpp linux/display_loss_x11.cpp
                      linux/frame_memory_posix.cpp linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp)
-set(platform_libraries quillomat::x11 quillomat::wayland_client)
+set(platform_libraries quillomat::x11 quillomat::wayland_client Threads::Threads)
 
 # On ELF the frames are assembled into the program: one .incbin each, read-only, with a table of where each
 # starts. A changed frame rebuilds the object.

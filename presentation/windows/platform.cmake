@@ -2,10 +2,12 @@
 # presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources` and
 # `platform_libraries` and makes quillomat_embedded_frames.
 
-set(platform_sources windows/display_choice_windows.cpp windows/display_loss_windows.cpp
+find_package(Threads REQUIRED)
+set(platform_sources client_area_sdl.cpp frame_decoding_threaded.cpp
+                     windows/display_choice_windows.cpp windows/display_loss_windows.cpp
                      windows/frame_memory_windows.cpp windows/monotonic_clock_windows.cpp
                      windows/session_bus_windows.cpp)
-set(platform_libraries "")
+set(platform_libraries Threads::Threads)
 
 # On Windows each frame is a raw-data resource of the program, frame i under the number 1000 + i; the
 # resource compiler reads the files. The resources only reach the program when their object is linked into

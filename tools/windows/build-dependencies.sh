@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds SDL2 and libjpeg-turbo as static libraries for 64-bit Windows from Debian's own source packages, at
-# the versions pinned below for this Debian release, and installs both, with their CMake packages, into one
-# prefix in the cache:
+# the versions pinned in tools/debian-sources.sh for this Debian release, and installs both, with their CMake
+# packages, into one prefix in the cache:
 #   ${XDG_CACHE_HOME:-~/.cache}/quillomat/windows/deps-<versions>-<key>
-# The key covers the versions, the cross compilers and this script, so a prefix that exists is reused as it is
+# The key covers the versions, the cross compilers and the scripts, so a prefix that exists is reused as it is
 # and anything that would change the libraries makes a new one. Prints the prefix as its last line.
 #   tools/windows/build-dependencies.sh TOOLCHAIN_FILE
 set -euo pipefail
@@ -11,38 +11,7 @@ set -euo pipefail
 toolchain_file=$(realpath "$1")
 jobs=${QUILLOMAT_JOBS:-2}
 
-# The source versions this build is known to work with, per Debian release. A mirror that offers another
-# version stops the build here: check that the new version still builds and runs, then change the pin.
-. /etc/os-release
-case "${VERSION_CODENAME:-}" in
-  bookworm)
-    sdl_version=2.26.5+dfsg-1
-    jpeg_version=1:2.1.5-2
-    ;;
-  trixie)
-    sdl_version=2.32.4+dfsg-1
-    jpeg_version=1:2.1.5-4
-    ;;
-  *)
-    echo "build-dependencies: no pinned source versions for Debian '${VERSION_CODENAME:-unknown}';" \
-      "add them to $0 (Debian 12 bookworm and 13 trixie are known)" >&2
-    exit 1
-    ;;
-esac
-
-check_pin() {
-  local package=$1 pinned=$2 offered
-  offered=$(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -u | tr '\n' ' ')
-  if ! printf ' %s ' "$offered" | grep -Fq " $pinned "; then
-    {
-      echo "build-dependencies: the source package $package is pinned at $pinned for ${VERSION_CODENAME},"
-      echo "but the mirror offers: ${offered:-nothing}."
-      echo "Check that the offered version builds and the Windows program passes its smoke test with it, then"
-      echo "change the pin in $0."
-    } >&2
-    exit 1
-  fi
-}
+. "$(dirname "$0")/../debian-sources.sh"
 check_pin libsdl2 "$sdl_version"
 check_pin libjpeg-turbo "$jpeg_version"
 
@@ -53,8 +22,8 @@ compiler_identity=$(
   dpkg-query -W -f='${Version}\n' mingw-w64-x86-64-dev nasm
   cmake --version | head -n 1
 )
-key=$(printf '%s\n' "$sdl_version" "$jpeg_version" "$compiler_identity" | cat - "$0" "$toolchain_file" |
-  sha256sum | cut -c 1-16)
+key=$(printf '%s\n' "$sdl_version" "$jpeg_version" "$compiler_identity" |
+  cat - "$0" "$(dirname "$0")/../debian-sources.sh" "$toolchain_file" | sha256sum | cut -c 1-16)
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/quillomat/windows
 safe_versions=$(printf 'sdl%s-jpeg%s' "${sdl_version}" "${jpeg_version#*:}" | tr -c 'A-Za-z0-9.+-' '_')
 prefix=$cache_root/deps-$safe_versions-$key
@@ -69,20 +38,6 @@ work=$(mktemp -d "$cache_root/work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 rm -rf "$prefix"
 mkdir -p "$prefix"
-
-# apt-get source checks each file against the signed source index before it unpacks it.
-fetch_source() {
-  local package=$1 version=$2
-  (cd "$work" && apt-get -o DPkg::Lock::Timeout=900 -qq source "$package=$version" > "$package.log" 2>&1) || {
-    cat "$work/$package.log" >&2
-    echo "build-dependencies: apt-get source $package=$version failed" >&2
-    exit 1
-  }
-  local upstream=${version#*:}
-  upstream=${upstream%-*}
-  upstream=${upstream%+dfsg}
-  find "$work" -mindepth 1 -maxdepth 1 -type d -name "$package-${upstream}*" | head -n 1
-}
 
 cross_configure() {
   local source_dir=$1 build_dir=$2
@@ -108,8 +63,8 @@ cross_build() {
 
 started=$SECONDS
 echo "build-dependencies: building SDL2 $sdl_version and libjpeg-turbo $jpeg_version into $prefix" >&2
-sdl_source=$(fetch_source libsdl2 "$sdl_version")
-jpeg_source=$(fetch_source libjpeg-turbo "$jpeg_version")
+sdl_source=$(fetch_source "$work" libsdl2 "$sdl_version")
+jpeg_source=$(fetch_source "$work" libjpeg-turbo "$jpeg_version")
 
 # SDL2 with only what the program uses: video with its window surface, events, threads and timers. No audio,
 # game input, haptics, sensors, power, 3D interfaces, renderer back ends or windowless video drivers; no

@@ -35,7 +35,7 @@ bash tools/install-missing.sh \
 step "source packages"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" bash tools/windows/enable-deb-src.sh
+"${sudo[@]}" bash tools/enable-deb-src.sh
 
 step "SDL2 and libjpeg-turbo for Windows"
 dependencies=$(QUILLOMAT_JOBS=$jobs bash tools/windows/build-dependencies.sh "$toolchain" | tail -n 1)

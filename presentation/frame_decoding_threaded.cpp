@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,53 +67,74 @@ struct DecodingWork {
   std::vector<std::exception_ptr> failures;
 };
 
+// The desktop's share-out: a second thread decodes from the start, and finish() has the caller's thread join
+// in.
+struct BackgroundFrameDecoding::Work {
+  explicit Work(std::span<const std::span<const unsigned char>> streams)
+      : streams(streams.begin(), streams.end()) {}
+  ~Work() { stop(); }
+  Work(const Work&) = delete;
+  Work& operator=(const Work&) = delete;
+
+  void start(Uint32 sdl_format);
+  // Stops the second thread, after the frame it is decoding, and waits for it.
+  void stop();
+  FrameStore finish(Uint32 sdl_format);
+
+  std::vector<std::span<const unsigned char>> streams;
+  std::unique_ptr<DecodingWork> decoding;
+  std::jthread worker;
+};
+
 BackgroundFrameDecoding::BackgroundFrameDecoding(std::span<const std::span<const unsigned char>> streams,
                                                  Uint32 expected_format)
-    : streams_(streams.begin(), streams.end()) {
-  start(expected_format);
+    : work_(std::make_unique<Work>(streams)) {
+  work_->start(expected_format);
 }
 
-BackgroundFrameDecoding::~BackgroundFrameDecoding() {
-  stop();
+BackgroundFrameDecoding::~BackgroundFrameDecoding() = default;
+
+FrameStore BackgroundFrameDecoding::finish(Uint32 sdl_format) {
+  return work_->finish(sdl_format);
 }
 
-void BackgroundFrameDecoding::start(Uint32 sdl_format) {
+void BackgroundFrameDecoding::Work::start(Uint32 sdl_format) {
   const auto direct = turbojpeg_format_for(sdl_format);
   if (!direct) return;
-  work_ = std::make_unique<DecodingWork>(streams_, sdl_format, *direct);
+  decoding = std::make_unique<DecodingWork>(streams, sdl_format, *direct);
   try {
-    worker_ = std::jthread([work = work_.get()](std::stop_token stop) { work->run(std::move(stop)); });
+    worker = std::jthread([work = decoding.get()](std::stop_token stop) { work->run(std::move(stop)); });
   } catch (const std::system_error&) {
     // No second thread to be had: finish() decodes every frame on the caller's thread.
   }
 }
 
-void BackgroundFrameDecoding::stop() {
-  if (worker_.joinable()) {
-    worker_.request_stop();
-    worker_.join();
+void BackgroundFrameDecoding::Work::stop() {
+  if (worker.joinable()) {
+    worker.request_stop();
+    worker.join();
   }
-  work_.reset();
+  decoding.reset();
 }
 
-FrameStore BackgroundFrameDecoding::finish(Uint32 sdl_format) {
-  if (!work_ || work_->sdl_format != sdl_format) {
+FrameStore BackgroundFrameDecoding::Work::finish(Uint32 sdl_format) {
+  if (!decoding || decoding->sdl_format != sdl_format) {
     stop();
     start(sdl_format);
   }
-  if (work_) {
-    work_->run({});
-    if (worker_.joinable()) worker_.join();
-    FrameStore frames = work_->frames();
-    work_.reset();
+  if (decoding) {
+    decoding->run({});
+    if (worker.joinable()) worker.join();
+    FrameStore frames = decoding->frames();
+    decoding.reset();
     return frames;
   }
   // A format TurboJPEG cannot write: each frame decoded and converted once, on this thread.
   const FrameDecoder decoder;
   std::vector<FramePicture> pictures;
-  pictures.reserve(streams_.size());
-  for (std::size_t i = 0; i < streams_.size(); ++i)
-    pictures.emplace_back(decoder.decode(streams_[i], sdl_format, static_cast<int>(i)));
+  pictures.reserve(streams.size());
+  for (std::size_t i = 0; i < streams.size(); ++i)
+    pictures.emplace_back(decoder.decode(streams[i], sdl_format, static_cast<int>(i)));
   return FrameStore(FrameMemory(), std::move(pictures));
 }
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the program for a web page on Debian 12 or 13, with Debian's emscripten, and tests it in a browser.
+# One command:
+#   bash tools/web/build.sh
+# It installs what is missing (emscripten, Node.js, CMake, the browsers the tests drive, djpeg), builds static
+# SDL2 and libjpeg-turbo for WebAssembly from Debian's source packages into a cache (a second run reuses
+# them), builds into build-web/
+#   index.html   the page
+#   quillomat.js     the program's loader, which the page runs
+#   quillomat.wasm   the program, with the frames inside
+# runs the browser tests (ctest) and prints the three files' sizes, as they are and compressed.
+# QUILLOMAT_JOBS sets the parallel jobs (default 2).
+set -euo pipefail
+
+cd "$(dirname "$0")/../.."
+started=$SECONDS
+jobs=${QUILLOMAT_JOBS:-2}
+build=build-web
+toolchain=cmake/toolchains/wasm32-emscripten.cmake
+
+step() { echo "== web build, $((SECONDS - started)) s: $*"; }
+
+. /etc/os-release
+case "${ID:-}:${VERSION_CODENAME:-}" in
+  debian:bookworm | debian:trixie) ;;
+  *)
+    echo "build.sh: needs Debian 12 (bookworm) or 13 (trixie), not ${PRETTY_NAME:-this system}" >&2
+    exit 1
+    ;;
+esac
+
+step "installing what is missing"
+packages=(emscripten nodejs cmake make dpkg-dev python3 chromium firefox-esr libjpeg-turbo-progs)
+# The browser tests' driver comes from npm; a Node.js that brings its own npm needs no other.
+command -v npm > /dev/null || packages+=(npm)
+bash tools/install-missing.sh "${packages[@]}"
+
+# emcc's JavaScript optimiser needs acorn, which Debian keeps in its own Node.js module folder; a Node.js
+# from elsewhere does not look there.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# emcc builds its system libraries into its cache on first use; Debian keeps that cache under /usr, which only
+# root can write to.
+if [ -z "${EM_CACHE:-}" ] && [ ! -w "$(em-config CACHE)" ]; then
+  export EM_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quillomat/web/emscripten-cache
+fi
+
+step "source packages"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+"${sudo[@]}" bash tools/enable-deb-src.sh
+
+step "SDL2 and libjpeg-turbo for WebAssembly"
+dependencies=$(QUILLOMAT_JOBS=$jobs bash tools/web/build-dependencies.sh "$toolchain" | tail -n 1)
+
+step "quillomat.wasm"
+emcmake cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$dependencies" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON > /dev/null
+cmake --build "$build" -j "$jobs"
+
+step "tests in a browser"
+ctest --test-dir "$build" --output-on-failure
+
+step "done"
+printf '%-16s %10s %10s\n' file bytes gzip-9
+for file in index.html quillomat.js quillomat.wasm; do
+  [ -f "$build/$file" ] || {
+    echo "build.sh: the build made no $build/$file" >&2
+    exit 1
+  }
+  printf '%-16s %10d %10d\n' "$file" "$(stat -c %s "$build/$file")" "$(gzip -9 -c "$build/$file" | wc -c)"
+done
