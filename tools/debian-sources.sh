@@ -43,13 +43,49 @@ check_pin() {
 #   fetch_source DIRECTORY PACKAGE VERSION
 fetch_source() {
   local directory=$1 package=$2 version=$3
-  (cd "$directory" && apt-get -o DPkg::Lock::Timeout=900 -qq source "$package=$version" > "$package.log" 2>&1) || {
-    cat "$directory/$package.log" >&2
-    echo "debian-sources: apt-get source $package=$version failed" >&2
-    exit 1
-  }
+  if ! (cd "$directory" && apt-get -o DPkg::Lock::Timeout=900 -qq source "$package=$version" > "$package.log" 2>&1); then
+    fetch_source_without_dsc "$directory" "$package" "$version" || {
+      cat "$directory/$package.log" >&2
+      echo "debian-sources: apt-get source $package=$version failed" >&2
+      exit 1
+    }
+  fi
   local upstream=${version#*:}
   upstream=${upstream%-*}
   upstream=${upstream%+dfsg}
   find "$directory" -mindepth 1 -maxdepth 1 -type d -name "$package-${upstream}*" | head -n 1
+}
+
+# A mirror may lack a source package's .dsc while it still has the tarballs that the signed source index
+# lists (Debian 13's mirror does so for libjpeg-turbo 1:2.1.5-4). Then apt fetches each tarball and checks it
+# against its SHA-256 from that index; the upstream tarball is unpacked, the Debian tarball unpacked into it
+# and its patches applied in order: the tree dpkg-source makes. Fails unless the .dsc is all that is missing.
+fetch_source_without_dsc() {
+  local directory=$1 package=$2 version=$3 uri file size hash upstream_tarball='' debian_tarball=''
+  grep -q '\.dsc.*404' "$directory/$package.log" || return 1
+  while read -r uri file size hash; do
+    uri=${uri//\'/}
+    case "$file" in
+      *.dsc) continue ;;
+      *.orig.tar.*) upstream_tarball=$file ;;
+      *.debian.tar.*) debian_tarball=$file ;;
+      *) return 1 ;;
+    esac
+    /usr/lib/apt/apt-helper download-file "$uri" "$directory/$file" "$hash" >> "$directory/$package.log" 2>&1 ||
+      return 1
+  done < <(apt-get -qq source --print-uris "$package=$version" | grep "^'")
+  [ -n "$upstream_tarball" ] && [ -n "$debian_tarball" ] || return 1
+  local upstream=${version#*:}
+  local tree=$directory/$package-${upstream%-*}
+  mkdir "$tree"
+  tar -C "$tree" --strip-components=1 -xf "$directory/$upstream_tarball"
+  tar -C "$tree" -xf "$directory/$debian_tarball"
+  local patch
+  if [ -f "$tree/debian/patches/series" ]; then
+    while read -r patch _; do
+      [[ -n $patch && $patch != \#* ]] || continue
+      patch -d "$tree" -p1 -s < "$tree/debian/patches/$patch" >> "$directory/$package.log" 2>&1 || return 1
+    done < "$tree/debian/patches/series"
+  fi
+  echo "debian-sources: the mirror has no .dsc for $package $version; unpacked its checked tarballs" >&2
 }
