@@ -31,12 +31,11 @@ EM_JS(int, quillomat_open_canvas, (const unsigned char* pixels, int width, int h
     canvas.height = height;
   }
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
-  Module['quillomatCanvas'] = {context : context, image : image, shown : false};
+  Module['quillomatCanvas'] = {context : context, image : image};
   return 1;
 });
 
-// Puts `count` rectangles (SDL_Rect: x, y, w, h as 32-bit integers) of the surface on the canvas. The first
-// picture put tells the page that the program runs.
+// Puts `count` rectangles (SDL_Rect: x, y, w, h as 32-bit integers) of the surface on the canvas.
 EM_JS(void, quillomat_put_on_canvas, (const int* rects, int count), {
   var target = Module['quillomatCanvas'];
   if (!target) return;
@@ -45,10 +44,21 @@ EM_JS(void, quillomat_put_on_canvas, (const int* rects, int count), {
     target.context.putImageData(target.image, 0, 0, HEAP32[rect], HEAP32[rect + 1], HEAP32[rect + 2],
                                 HEAP32[rect + 3]);
   }
-  if (!target.shown) {
-    target.shown = true;
-    if (Module['quillomatRunning']) Module['quillomatRunning']();
-  }
+});
+
+// Gives the browser its thread until it has painted what was put on the canvas: the next animation frame
+// paints it, and the program goes on in a task after that one. The browser paints only while the program
+// sleeps, and the fill that follows the first picture does not sleep: without this the first turn's picture
+// would replace frame 0 before the page ever showed it.
+EM_JS(void, quillomat_sleep_until_painted, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    requestAnimationFrame(function() { setTimeout(wakeUp, 0); });
+  });
+});
+
+// Tells the page that the program runs, once its first picture is on screen.
+EM_JS(void, quillomat_tell_page_running, (), {
+  if (Module['quillomatRunning']) Module['quillomatRunning']();
 });
 
 EM_JS(void, quillomat_close_canvas, (), { delete Module['quillomatCanvas']; });
@@ -60,6 +70,7 @@ struct ClientArea::Parts {
 
   SurfaceHandle surface;
   PageInput input;
+  bool painted = false;
 };
 
 ClientArea::ClientArea(SDL_Window& /*window*/) {
@@ -89,6 +100,10 @@ void ClientArea::update() {
 void ClientArea::update(const SDL_Rect* rects, int count) {
   static_assert(sizeof(SDL_Rect) == 4 * sizeof(int));
   quillomat_put_on_canvas(reinterpret_cast<const int*>(rects), count);
+  if (parts_->painted) return;
+  quillomat_sleep_until_painted();
+  parts_->painted = true;
+  quillomat_tell_page_running();
 }
 
 }  // namespace quillomat

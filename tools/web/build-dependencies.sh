@@ -3,8 +3,9 @@
 # source packages at the versions pinned in tools/debian-sources.sh for this Debian release, and installs
 # both, with their CMake packages, into one prefix in the cache:
 #   ${XDG_CACHE_HOME:-~/.cache}/quillomat/web/deps-<versions>-<key>
-# The key covers the versions, emcc, CMake and the scripts, so a prefix that exists is reused as it is and
-# anything that would change the libraries makes a new one. Prints the prefix as its last line.
+# The key covers the versions, emcc, CMake, this script and the toolchain file (how the sources are fetched
+# changes nothing that is built), so a prefix that exists is reused as it is and anything that would change
+# the libraries makes a new one. Prints the prefix as its last line.
 #   tools/web/build-dependencies.sh TOOLCHAIN_FILE
 set -euo pipefail
 
@@ -24,7 +25,7 @@ compiler_identity=$(
   cmake --version | head -n 1
 )
 key=$(printf '%s\n' "$sdl_version" "$jpeg_version" "$compiler_identity" |
-  cat - "$0" "$(dirname "$0")/../debian-sources.sh" "$toolchain_file" | sha256sum | cut -c 1-16)
+  cat - "$0" "$toolchain_file" | sha256sum | cut -c 1-16)
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/quillomat/web
 safe_versions=$(printf 'sdl%s-jpeg%s' "${sdl_version}" "${jpeg_version#*:}" | tr -c 'A-Za-z0-9.+-' '_')
 prefix=$cache_root/deps-$safe_versions-$key

@@ -3,8 +3,9 @@
 # the versions pinned in tools/debian-sources.sh for this Debian release, and installs both, with their CMake
 # packages, into one prefix in the cache:
 #   ${XDG_CACHE_HOME:-~/.cache}/quillomat/windows/deps-<versions>-<key>
-# The key covers the versions, the cross compilers and the scripts, so a prefix that exists is reused as it is
-# and anything that would change the libraries makes a new one. Prints the prefix as its last line.
+# The key covers the versions, the cross compilers, this script and the toolchain file (how the sources are
+# fetched changes nothing that is built), so a prefix that exists is reused as it is and anything that would
+# change the libraries makes a new one. Prints the prefix as its last line.
 #   tools/windows/build-dependencies.sh TOOLCHAIN_FILE
 set -euo pipefail
 
@@ -23,7 +24,7 @@ compiler_identity=$(
   cmake --version | head -n 1
 )
 key=$(printf '%s\n' "$sdl_version" "$jpeg_version" "$compiler_identity" |
-  cat - "$0" "$(dirname "$0")/../debian-sources.sh" "$toolchain_file" | sha256sum | cut -c 1-16)
+  cat - "$0" "$toolchain_file" | sha256sum | cut -c 1-16)
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/quillomat/windows
 safe_versions=$(printf 'sdl%s-jpeg%s' "${sdl_version}" "${jpeg_version#*:}" | tr -c 'A-Za-z0-9.+-' '_')
 prefix=$cache_root/deps-$safe_versions-$key
