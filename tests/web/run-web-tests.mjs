@@ -38,7 +38,6 @@ let browser;
 let closeBrowser;
 const references = {};
 const pageRequests = [];
-const coarsePointerSkips = [];
 
 before(async () => {
   const frames = loadVisibleFrames(options.frames);
@@ -57,7 +56,9 @@ after(async () => {
 const selected = cases.filter((c) => !options.only || c.name.includes(options.only));
 for (const testCase of selected) {
   test(testCase.name, { timeout: 180000 }, async (t) => {
-    const session = await PageSession.open(browser, site, references, {
+    // A case for a touch screen gets a browser of its own that has one.
+    const own = testCase.touch ? await startBrowser(options.browser, { coarsePointer: true }) : null;
+    const session = await PageSession.open(own?.browser ?? browser, site, references, {
       viewport: testCase.viewport,
       touch: testCase.touch ?? false,
     });
@@ -70,10 +71,10 @@ for (const testCase of selected) {
     } finally {
       pageRequests.push(...session.requests);
       await session.close();
+      await own?.close();
     }
     if (skipped !== null) {
       console.log(`# skipped in ${options.browser}: ${testCase.name}: ${skipped}`);
-      coarsePointerSkips.push(testCase.name);
       t.skip(skipped);
     }
   });
@@ -86,6 +87,7 @@ test('the page asks for nothing but its own three files', () => {
     const parsed = new URL(url);
     return parsed.origin !== site.origin || !own.has(parsed.pathname);
   });
+  // A page that names no icon of its own makes the browser ask for /favicon.ico.
   assert.deepEqual(foreign, [], 'the page asked for more than its own files');
   const strays = site.requests.filter((request) => !own.has(request.split(' ')[1].split('?')[0]));
   assert.deepEqual(strays, [], 'the server was asked for more than the page\'s files');

@@ -26,10 +26,13 @@ export const chromiumFlags = [
   '--password-store=basic',
 ];
 
-// { browser, close } for `name`; `headless` false opens a real window on $DISPLAY.
-export async function startBrowser(name, { headless = true, extraArgs = [] } = {}) {
+// { browser, close } for `name`; `headless` false opens a real window on $DISPLAY, and `defaultViewport` null
+// lets the page fill that window. `coarsePointer` makes Firefox report a touch screen as its only pointer
+// (over WebDriver BiDi puppeteer-core cannot emulate touch in a page there); Chromium gets it per page.
+export async function startBrowser(name, { headless = true, extraArgs = [], defaultViewport, coarsePointer = false } = {}) {
   const profile = mkdtempSync(path.join(os.tmpdir(), `quillomat-${name}-`));
   const common = { executablePath: executables[name], headless, userDataDir: profile, protocolTimeout: 60000 };
+  if (defaultViewport !== undefined) common.defaultViewport = defaultViewport;
   let browser;
   if (name === 'chromium') {
     const args = [...chromiumFlags, ...extraArgs];
@@ -49,6 +52,8 @@ export async function startBrowser(name, { headless = true, extraArgs = [] } = {
         'datareporting.policy.dataSubmissionEnabled': false,
         'browser.safebrowsing.update.enabled': false,
         'extensions.update.enabled': false,
+        // 1: a coarse pointer only, no hover.
+        ...(coarsePointer ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } : {}),
       },
     });
   } else {

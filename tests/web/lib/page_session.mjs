@@ -5,10 +5,11 @@ import { resolveFrames, stepsOf } from './frame_steps.mjs';
 
 // Client pixels the pointer goes to, and the count the player takes from each: the picture area's units
 // across times 60 times its units down, 512 units over 508 pixels across and 384 over 764 down. One count
-// lasts 50 ns.
+// lasts 50 ns. The corners are taken one pixel in, so that a browser that rounds the pointer's position to
+// whole CSS pixels still puts it on the picture.
 export const spots = {
-  fastest: { x: 2, y: 2 },      // top-left corner of the picture: one turn a refresh
-  slowest: { x: 509, y: 383 },  // bottom-right of what the client shows: about 0.29 s a turn
+  fastest: { x: 3, y: 3 },      // top-left of the picture: one turn a refresh
+  slowest: { x: 508, y: 382 },  // bottom-right of what the client shows: about 0.29 s a turn
   steady: { x: 400, y: 250 },   // about 0.15 s a turn
   brisk: { x: 399, y: 168 },    // about 0.10 s a turn
 };

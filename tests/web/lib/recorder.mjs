@@ -86,12 +86,26 @@ export function installRecorder({ rows, columns, samples, classes }) {
   };
   requestAnimationFrame(tick);
 
-  new MutationObserver(() => {
-    const state = document.body?.dataset.state;
+  // Every value the state took, also when several changes came within one task: each record holds the value
+  // before its change, the element the value after the last.
+  const noteState = (state, t) => {
     const last = recorder.states[recorder.states.length - 1];
-    if (state === undefined || (last !== undefined && last.state === state)) return;
-    recorder.states.push({ t: performance.now(), state });
-    if (state === 'running') recorder.atRunning = recorder.readClient();
+    if (state === undefined || state === null || (last !== undefined && last.state === state)) return;
+    recorder.states.push({ t, state });
+  };
+  new MutationObserver((records) => {
+    const t = performance.now();
+    for (const record of records)
+      if (record.attributeName === 'data-state' && record.target === document.body) noteState(record.oldValue, t);
+    noteState(document.body?.dataset.state, t);
+    if (document.body?.dataset.state === 'running' && recorder.states.at(-1).t === t)
+      recorder.atRunning = recorder.readClient();
     wake();
-  }).observe(document, { attributes: true, attributeFilter: ['data-state'], subtree: true, childList: true });
+  }).observe(document, {
+    attributes: true,
+    attributeOldValue: true,
+    attributeFilter: ['data-state'],
+    subtree: true,
+    childList: true,
+  });
 }
