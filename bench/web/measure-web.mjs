@@ -142,7 +142,7 @@ async function cpuSideBySide() {
         }
         samples[index].push(sample);
         console.log(`round ${round + 1}, ${contender.name}: ${sample.cpuPercent.toFixed(1)} % CPU, renderer ` +
-                    `${(sample.rendererRss / 2 ** 20).toFixed(1)} MiB`);
+                    `${(sample.rendererRss / 2 ** 20).toFixed(1)} MiB, ${sample.processes} processes`);
       }
   } finally {
     await close();
@@ -162,7 +162,7 @@ const bytes = (n) => n.toLocaleString('en-US');
 const lines = [];
 lines.push('# Web build performance', '');
 lines.push(`Measured by \`bench/web/run-web-benchmark.sh\` on ${new Date().toISOString().slice(0, 10)}: ` +
-           `${os.cpus().length} cores, no GPU, load average ${load} before. Chromium ` +
+           `${os.cpus().length} cores, no GPU, load average ${load} before, ` +
            `${execFileSync(process.env.QUILLOMAT_CHROMIUM ?? '/usr/bin/chromium', ['--version'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim()}.`, '');
 lines.push('## Page weight', '');
 lines.push('The three files the page loads; the 48 frames travel inside the WebAssembly module. `gzip -9` is ' +

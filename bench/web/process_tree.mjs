@@ -19,11 +19,12 @@ function stat(pid) {
   }
 }
 
+// The command line as one string: Chromium rewrites its children's into one blank-separated title.
 function commandLine(pid) {
   try {
-    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' ');
   } catch {
-    return [];
+    return '';
   }
 }
 
@@ -48,7 +49,7 @@ export function treeOf(root) {
   const add = (pid) => {
     const s = all.get(pid);
     if (s === undefined || tree.has(pid)) return;
-    tree.set(pid, { ticks: s.ticks, renderer: commandLine(pid).includes('--type=renderer') });
+    tree.set(pid, { ticks: s.ticks, renderer: / --type=renderer( |$)/.test(commandLine(pid)) });
     for (const [child, cs] of all) if (cs.ppid === pid) add(child);
   };
   add(root);

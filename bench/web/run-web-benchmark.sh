@@ -19,7 +19,11 @@ for file in index.html quillomat.js quillomat.wasm; do
   fi
 done
 
-bash tools/install-missing.sh chromium nodejs npm webp libjpeg-turbo-progs xvfb xauth gzip
+bash tools/install-missing.sh chromium webp libjpeg-turbo-progs xvfb xauth gzip
+# Node and npm: Debian's packages where none is installed (a Node from elsewhere brings its own npm, and
+# Debian's npm package would conflict with it).
+command -v node > /dev/null || bash tools/install-missing.sh nodejs
+command -v npm > /dev/null || bash tools/install-missing.sh npm
 
 # The measuring scripts run beside the node_modules that `npm ci` installs from the browser tests' lock file.
 work=build/web-bench

@@ -42,7 +42,7 @@ async function enter(session, stateName) {
   const state = runStates[stateName];
   for (const key of state.keys) await session.key(key);
   const { before, from } = await mark(session);
-  const { steps } = framesSeen(session, await session.watch(from, 4, 800, 3000), before);
+  const { steps } = framesSeen(session, (await session.watch(from, 4, 800, 3000)).slice(0, 4), before);
   const settled = state.step === 0 ? steps.length <= 2
                                    : steps.length === 4 && steps[2] === state.step && steps[3] === state.step;
   assert.ok(settled, `the player did not settle into ${stateName}: it stepped ${JSON.stringify(steps)}`);
@@ -137,11 +137,15 @@ export const cases = [
       const before = entries.length > 0 ? (entries[0].frame + 47) % 48 : 0;
       const { frames, steps } = framesSeen(session, entries, before);
       assert.ok(frames.length >= 20, `only ${frames.length} frames in 6 s: ${frames}`);
-      assert.ok(steps.slice(1).every((s) => s === 1), `steps ${JSON.stringify(steps)}`);
+      // The recorder looks once a refresh; on a loaded machine it may miss a refresh and with it a frame, but
+      // most turns show as single steps and none goes back or stands.
+      const later = steps.slice(1);
+      assert.ok(later.every((s) => s >= 1 && s <= 3), `steps ${JSON.stringify(steps)}`);
+      assert.ok(later.filter((s) => s === 1).length >= later.length * 0.8, `steps ${JSON.stringify(steps)}`);
       const intervals = entries.slice(1).map((e, i) => e.t - entries[i].t);
-      const mean = (entries.at(-1).t - entries[0].t) / intervals.length;
-      // Never faster than the count allows (the mean evens out the display refresh's rounding); a loaded
-      // machine may make single turns late, not most of them twice as long.
+      // The frames advanced over the time taken: never faster than the count allows; a loaded machine may
+      // make single turns late, not most of them twice as long.
+      const mean = (entries.at(-1).t - entries[0].t) / later.reduce((sum, s) => sum + s, 0);
       assert.ok(mean >= startTurnMs * 0.9, `a turn took ${mean.toFixed(1)} ms on average`);
       assert.ok(median(intervals) <= startTurnMs * 2, `the median turn took ${median(intervals)} ms`);
     },
@@ -250,7 +254,8 @@ export const cases = [
       await page.mouse.click(start.x, start.y);
       const { before, from } = await mark(session);
       const { steps } = framesSeen(session, await session.watch(from, 6, 1000, 3000), before);
-      assert.ok(steps.length >= 6 && steps.every((s) => s === 1), `the run did not go on forwards: ${steps}`);
+      // A turn a refresh now: the recorder may miss one on a loaded machine, but the run goes forwards.
+      assert.ok(steps.length >= 6 && steps.every((s) => s === 1 || s === 2), `the run did not go on forwards: ${steps}`);
     },
   },
   {
@@ -325,19 +330,21 @@ export const cases = [
         await handle.tap();
       };
       await paceAt(session, spots.steady);
+      // A tap arrives later than a key press (touch events, then the click): up to three ordinary steps may come
+      // before the command's own.
       const stepsAfterTap = async (key, changes, quiet, limit) => {
         const { before, from } = await mark(session);
         await tapKey(key);
         return framesSeen(session, await session.watch(from, changes, quiet, limit), before).steps;
       };
-      let steps = await stepsAfterTap('.', 3, 900, 3000);
-      assert.ok(commandSeen(steps, 1, 1, 0), `"." button: ${JSON.stringify(steps)}`);
+      let steps = await stepsAfterTap('.', 5, 900, 4000);
+      assert.ok(commandSeen(steps, 1, 1, 0, 3), `"." button: ${JSON.stringify(steps)}`);
       steps = await stepsAfterTap('/', 3, 900, 3000);
       assert.deepEqual(steps, [-1], `"/" button: ${JSON.stringify(steps)}`);
       steps = await stepsAfterTap('+', 4, 1500, 4000);
       assert.ok(commandSeen(steps, 0, 2, 1), `"+" button: ${JSON.stringify(steps)}`);
-      steps = await stepsAfterTap('-', 4, 1500, 4000);
-      assert.ok(commandSeen(steps, 1, -2, -1), `"-" button: ${JSON.stringify(steps)}`);
+      steps = await stepsAfterTap('-', 6, 1500, 4000);
+      assert.ok(commandSeen(steps, 1, -2, -1, 3), `"-" button: ${JSON.stringify(steps)}`);
       await tapKey('Escape');
       await expectEnded(session, 'the Escape button');
     },

@@ -38,10 +38,10 @@ export function stepsOf(frames, before) {
 }
 
 // Whether `steps` is what a command shows when it takes effect while the player takes `ordinary` steps:
-// `first` at the turn that takes it, then `then` on every turn (0: the picture stays). The key may arrive just
-// after a turn began, so one ordinary step may come first. A command whose first step is 0 shows no step of
-// its own: then the steps are at most one ordinary step and, after it, `then` steps.
-export function commandSeen(steps, ordinary, first, then) {
+// `first` at the turn that takes it, then `then` on every turn (0: the picture stays). The input may arrive
+// just after a turn began, so one ordinary step may come first (`leading` of them where the input itself takes
+// longer to arrive). A command whose first step is 0 shows no step of its own.
+export function commandSeen(steps, ordinary, first, then, leading = 1) {
   const fits = (rest) => {
     if (first !== 0) {
       if (rest.length === 0 || rest[0] !== first) return false;
@@ -49,7 +49,11 @@ export function commandSeen(steps, ordinary, first, then) {
     }
     return then === 0 ? rest.length === 0 : rest.length > 0 && rest.every((s) => s === then);
   };
-  return fits(steps) || (ordinary !== 0 && steps.length > 0 && steps[0] === ordinary && fits(steps.slice(1)));
+  for (let i = 0; i <= (ordinary === 0 ? 0 : leading); i++) {
+    if (i > 0 && steps[i - 1] !== ordinary) return false;
+    if (fits(steps.slice(i))) return true;
+  }
+  return false;
 }
 
 export function median(values) {
