@@ -78,22 +78,24 @@ async function expectEnded(session, how) {
   assert.deepEqual(late, [], `the canvas changed after ${how} ended the program`);
 }
 
-async function expectFrameZeroAtStart(session, what) {
+// `logFrom`: the first log entry of this start.
+async function expectFrameZeroAtStart(session, what, logFrom = 0) {
   const atRunning = await session.clientAtRunning();
   assert.ok(atRunning !== null, `${what}: no picture was read when the state became "running"`);
   const difference = clientDifference(atRunning, session.references.frameZeroClient);
   assert.equal(difference, null, `${what}: the client area is not frame 0 at (2, 2) in its border: ${difference}`);
-  const first = (await session.recorder()).log.find((entry) => entry.frame !== -1);
+  const first = (await session.recorder()).log.slice(logFrom).find((entry) => entry.frame !== -1);
   assert.equal(first?.frame, 0, `${what}: the first frame seen is not frame 0`);
 }
 
 async function startAgain(session) {
-  const from = (await session.recorder()).states.length;
+  const recorder = await session.recorder();
+  const [statesFrom, logFrom] = [recorder.states.length, recorder.log.length];
   await session.page.click('#start-again');
   await session.untilState('running', 60000);
-  const states = (await session.recorder()).states.slice(from).map((s) => s.state);
+  const states = (await session.recorder()).states.slice(statesFrom).map((s) => s.state);
   assert.deepEqual(states.slice(0, 1), ['starting'], `"Start again" went through ${states}`);
-  await expectFrameZeroAtStart(session, 'started again');
+  await expectFrameZeroAtStart(session, 'started again', logFrom);
   const { frames } = framesSeen(session, await session.watch(await session.logLength(), 3, 1000, 3000), 0);
   assert.ok(frames.length >= 3, `started again, the run did not go on: ${frames}`);
 }
