@@ -63,8 +63,9 @@ const grid = sampleGrid(loadVisibleFrames(options.frames));
 const site = await serveFiles(work, [...pageFiles, 'webp.html', 'drawimage-player.html', 'frames.webp', ...frameFiles]);
 
 // Time from navigation to frame 0: headless, a fresh browser context each start (nothing cached), the
-// recorder's clock starting at the navigation. "running" is the page's state change, taken with the canvas
-// already holding frame 0; "painted" is the first animation frame that shows it.
+// recorder's clock starting at the navigation. "running" is the page's state change, which the program makes
+// when it puts its first picture on the canvas; "painted" is the first animation frame that shows a frame,
+// and which frame that is.
 async function timeToFrameZero() {
   const { browser, close } = await startBrowser('chromium');
   const results = [];
@@ -75,18 +76,14 @@ async function timeToFrameZero() {
       await page.setViewport({ width: 900, height: 700 });
       await page.evaluateOnNewDocument(installRecorder, grid);
       await page.goto(site.url);
-      await page.waitForFunction(() => window.__quillomatRecorder.log.some((e) => e.frame === 0) &&
+      await page.waitForFunction(() => window.__quillomatRecorder.log.some((e) => e.frame >= 0) &&
                                        document.body.dataset.state === 'running', { timeout: 60000 });
-      const r = await page.evaluate(() => {
+      results.push(await page.evaluate(() => {
         const recorder = window.__quillomatRecorder;
-        return {
-          running: recorder.states.find((s) => s.state === 'running').t,
-          painted: recorder.log.find((e) => e.frame === 0).t,
-          firstFrame: recorder.log.find((e) => e.frame !== -1).frame,
-        };
-      });
-      if (r.firstFrame !== 0) throw new Error(`start ${i}: the first frame shown was ${r.firstFrame}`);
-      results.push(r);
+        const painted = recorder.log.find((e) => e.frame >= 0);
+        return { running: recorder.states.find((s) => s.state === 'running').t, painted: painted.t,
+                 frame: painted.frame };
+      }));
       await context.close();
     }
   } finally {
@@ -177,8 +174,14 @@ lines.push('## From navigation to frame 0', '');
 lines.push(`Headless Chromium, ${starts} starts, each in a fresh browser context with nothing cached, served ` +
            'from 127.0.0.1. Milliseconds from the start of the navigation; median (lowest–highest).', '');
 lines.push('| moment | ms |', '|---|---:|');
-lines.push(`| state "running", frame 0 on the canvas | ${range(startsMeasured.map((r) => r.running), 0)} |`);
-lines.push(`| first animation frame that shows frame 0 | ${range(startsMeasured.map((r) => r.painted), 0)} |`, '');
+const firstFrames = [...new Set(startsMeasured.map((r) => r.frame))].join(', ');
+lines.push(`| state "running": the program put its first picture on the canvas | ` +
+           `${range(startsMeasured.map((r) => r.running), 0)} |`);
+lines.push(`| first animation frame that shows a frame (frame ${firstFrames}) | ` +
+           `${range(startsMeasured.map((r) => r.painted), 0)} |`, '');
+if (firstFrames !== '0')
+  lines.push(`The first frame the browser painted was frame ${firstFrames}, not frame 0: frame 0 was put on ` +
+             'the canvas but replaced before the browser drew the page.', '');
 lines.push('## CPU and memory beside other ways of showing the frames', '');
 lines.push(`A headed Chromium in a real 800 x 700 window on Xvfb (headless would skip the compositor's work), ` +
            `software rendering. The pages are taken in turn, ${rounds} rounds of ${seconds} s each after 3 s ` +

@@ -78,14 +78,15 @@ async function expectEnded(session, how) {
   assert.deepEqual(late, [], `the canvas changed after ${how} ended the program`);
 }
 
+// The first frame the page painted since its last start is frame 0, pixel for pixel in the client area.
 // `logFrom`: the first log entry of this start.
 async function expectFrameZeroAtStart(session, what, logFrom = 0) {
-  const atRunning = await session.clientAtRunning();
-  assert.ok(atRunning !== null, `${what}: no picture was read when the state became "running"`);
-  const difference = clientDifference(atRunning, session.references.frameZeroClient);
-  assert.equal(difference, null, `${what}: the client area is not frame 0 at (2, 2) in its border: ${difference}`);
   const first = (await session.recorder()).log.slice(logFrom).find((entry) => entry.frame !== -1);
-  assert.equal(first?.frame, 0, `${what}: the first frame seen is not frame 0`);
+  assert.equal(first?.frame, 0, `${what}: the first frame painted is frame ${first?.frame}, not frame 0`);
+  const shown = await session.clientFirstShown();
+  assert.ok(shown !== null, `${what}: no frame was painted`);
+  const difference = clientDifference(shown, session.references.frameZeroClient);
+  assert.equal(difference, null, `${what}: the client area is not frame 0 at (2, 2) in its border: ${difference}`);
 }
 
 async function startAgain(session) {

@@ -157,8 +157,9 @@ export class PageSession {
     return Buffer.from(await this.page.evaluate(() => window.__quillomatRecorder.readClient()), 'base64');
   }
 
-  async clientAtRunning() {
-    const text = await this.page.evaluate(() => window.__quillomatRecorder.atRunning);
+  // The client area in the first animation frame that showed a frame since the last start, RGBA.
+  async clientFirstShown() {
+    const text = await this.page.evaluate(() => window.__quillomatRecorder.firstShown);
     return text === null ? null : Buffer.from(text, 'base64');
   }
 

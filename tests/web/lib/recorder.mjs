@@ -1,6 +1,7 @@
 // The recorder the tests install in the page before its own scripts run. On every animation frame it reads
-// fixed sample rows of the canvas and logs, when the picture changed, the time and which frame it is. It also
-// logs every change of the page's state, and at the change to "running" keeps a copy of the whole client area.
+// fixed sample rows of the canvas and logs, when the picture changed, the time and which frame it is: what the
+// browser paints in that frame. It also logs every change of the page's state, and keeps a copy of the whole
+// client area as first painted with a frame after each start.
 //
 // Runs inside the page: it must not refer to anything outside its own body.
 export function installRecorder({ rows, columns, samples, classes }) {
@@ -12,7 +13,7 @@ export function installRecorder({ rows, columns, samples, classes }) {
     log: [],          // { t, frame }: frame is the lowest index of the matching class, -1 for no frame
     states: [],       // { t, state }
     ticks: 0,         // animation frames seen while the canvas was there
-    atRunning: null,  // the client area when the state became "running", base64 RGBA
+    firstShown: null,  // the client area in the first animation frame that showed a frame, base64 RGBA
     lastSample: null,
     waiters: new Set(),  // checks run on every animation frame and state change (see PageSession.until)
   };
@@ -74,12 +75,15 @@ export function installRecorder({ rows, columns, samples, classes }) {
   const tick = () => {
     requestAnimationFrame(tick);
     const canvas = document.getElementById('window');
-    if (canvas !== null) {
+    // A canvas without pixels (the program may shrink it when it ends) has no picture to read.
+    if (canvas !== null && canvas.width > 0 && canvas.height > 0) {
       recorder.ticks++;
       const sample = sampleOf(canvas);
       if (!same(sample, recorder.lastSample)) {
         recorder.lastSample = sample;
-        recorder.log.push({ t: performance.now(), frame: identify(sample) });
+        const frame = identify(sample);
+        recorder.log.push({ t: performance.now(), frame });
+        if (frame !== -1 && recorder.firstShown === null) recorder.firstShown = recorder.readClient();
       }
     }
     wake();
@@ -92,14 +96,14 @@ export function installRecorder({ rows, columns, samples, classes }) {
     const last = recorder.states[recorder.states.length - 1];
     if (state === undefined || state === null || (last !== undefined && last.state === state)) return;
     recorder.states.push({ t, state });
+    // A new start: its first frame is yet to be painted.
+    if (state === 'starting') recorder.firstShown = null;
   };
   new MutationObserver((records) => {
     const t = performance.now();
     for (const record of records)
       if (record.attributeName === 'data-state' && record.target === document.body) noteState(record.oldValue, t);
     noteState(document.body?.dataset.state, t);
-    if (document.body?.dataset.state === 'running' && recorder.states.at(-1).t === t)
-      recorder.atRunning = recorder.readClient();
     wake();
   }).observe(document, {
     attributes: true,
