@@ -38,7 +38,7 @@ const load = os.loadavg().map((v) => v.toFixed(2)).join(' ');
 const work = path.resolve(options.work ?? path.join(here, 'site'));
 mkdirSync(path.join(work, 'frames'), { recursive: true });
 for (const file of pageFiles) copyFileSync(path.join(options.site, file), path.join(work, file));
-for (const file of ['webp.html', 'drawimage-player.html'])
+for (const file of ['webp.html', 'drawimage-player.html', 'blank.html'])
   copyFileSync(path.join(here, 'fixtures', file), path.join(work, file));
 const frameFiles = [];
 for (let i = 0; i < frameCount; i++) {
@@ -60,7 +60,8 @@ const framesPlain = frameFiles.reduce((sum, f) => sum + statSync(path.join(work,
 const webpPlain = statSync(path.join(work, 'frames.webp')).size;
 
 const grid = sampleGrid(loadVisibleFrames(options.frames));
-const site = await serveFiles(work, [...pageFiles, 'webp.html', 'drawimage-player.html', 'frames.webp', ...frameFiles]);
+const site = await serveFiles(work, [...pageFiles, 'webp.html', 'drawimage-player.html', 'blank.html', 'frames.webp',
+  ...frameFiles]);
 
 // Time from navigation to frame 0: headless, a fresh browser context each start (nothing cached), the
 // recorder's clock starting at the navigation. "running" is the page's state change, which the program makes
@@ -92,7 +93,7 @@ async function timeToFrameZero() {
   return results;
 }
 
-// CPU of all the browser's processes over `seconds`, the pages taken in turn (ABC ABC ...), one tab at a
+// CPU of all the browser's processes over `seconds`, the pages taken in turn (ABCD ABCD ...), one tab at a
 // time, in a headed window placed away from the X pointer (at the screen's centre) so that the pointer
 // steers nothing.
 const contenders = [
@@ -100,6 +101,7 @@ const contenders = [
   { name: 'animated WebP, 50 ms a frame', url: 'webp.html', ready: () => document.getElementById('animation').complete },
   { name: 'plain JavaScript player, drawImage every 50 ms', url: 'drawimage-player.html',
     ready: () => document.body.dataset.state === 'running' },
+  { name: 'for scale: an empty page', url: 'blank.html', ready: () => true },
 ];
 async function cpuSideBySide() {
   const { browser, close } = await startBrowser('chromium', {

@@ -43,6 +43,7 @@ before(async () => {
   const frames = loadVisibleFrames(options.frames);
   references.grid = sampleGrid(frames);
   references.frameZeroClient = expectedClient(frames[0]);
+  references.clientWith = (frame) => expectedClient(frames[frame]);
   site = await serveFiles(siteDir, pageFiles);
   ({ browser, close: closeBrowser } = await startBrowser(options.browser));
   console.log(`# ${options.browser}: ${await browser.version()}, page at ${site.url}`);

@@ -178,6 +178,10 @@ export const cases = [
                    (key === '.' && JSON.stringify(steps) === '[1,1]');
         assert.ok(ok, `"${key}": steps ${JSON.stringify(steps)}, expected ${JSON.stringify(expected)}`);
       }
+      // Paused, the whole client area is the frame shown, pixel for pixel.
+      const { before } = await mark(session);
+      const difference = clientDifference(await session.readClient(), session.references.clientWith(before));
+      assert.equal(difference, null, `paused on frame ${before}: ${difference}`);
     },
   },
   {
