@@ -1,5 +1,5 @@
 // CPU time and resident memory of a browser's whole process tree, read from /proc.
-import { readdirSync, readFileSync } from 'node:fs';
+import {readdirSync, readFileSync} from 'node:fs';
 
 // Clock ticks a second of utime and stime (sysconf(_SC_CLK_TCK), 100 on Linux).
 export const ticksPerSecond = 100;
@@ -49,8 +49,9 @@ export function treeOf(root) {
   const add = (pid) => {
     const s = all.get(pid);
     if (s === undefined || tree.has(pid)) return;
-    tree.set(pid, { ticks: s.ticks, renderer: / --type=renderer( |$)/.test(commandLine(pid)) });
-    for (const [child, cs] of all) if (cs.ppid === pid) add(child);
+    tree.set(pid, {ticks: s.ticks, renderer: / --type=renderer( |$)/.test(commandLine(pid))});
+    for (const [child, cs] of all)
+      if (cs.ppid === pid) add(child);
   };
   add(root);
   return tree;
@@ -60,7 +61,8 @@ export function treeOf(root) {
 // parent, which then counts its time as cutime and cstime; one that began counts from zero.
 export function cpuBetween(before, after) {
   let ticks = 0;
-  for (const [pid, now] of after) ticks += now.ticks - (before.get(pid)?.ticks ?? 0);
+  for (const [pid, now] of after)
+    ticks += now.ticks - (before.get(pid)?.ticks ?? 0);
   return ticks / ticksPerSecond;
 }
 
@@ -70,7 +72,7 @@ export function busiestRenderer(before, after) {
   for (const [pid, now] of after) {
     if (!now.renderer) continue;
     const used = now.ticks - (before.get(pid)?.ticks ?? 0);
-    if (best === null || used > best.used) best = { pid, used };
+    if (best === null || used > best.used) best = {pid, used};
   }
   return best?.pid ?? null;
 }

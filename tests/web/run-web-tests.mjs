@@ -2,26 +2,28 @@
 //   node run-web-tests.mjs --browser chromium|firefox --site <build dir> --frames <assets/frames>
 // The page's three files are served from 127.0.0.1 on a free port; every request is recorded.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import {existsSync} from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { parseArgs } from 'node:util';
-import { startBrowser } from './lib/browsers.mjs';
-import { PageSession } from './lib/page_session.mjs';
-import { expectedClient, loadVisibleFrames, sampleGrid } from './lib/reference_frames.mjs';
-import { serveFiles } from './lib/static_server.mjs';
-import { cases } from './web_cases.mjs';
+import {after, before, test} from 'node:test';
+import {parseArgs} from 'node:util';
 
-const { values: options } = parseArgs({
+import {startBrowser} from './lib/browsers.mjs';
+import {PageSession} from './lib/page_session.mjs';
+import {expectedClient, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
+import {serveFiles} from './lib/static_server.mjs';
+import {cases} from './web_cases.mjs';
+
+const {values: options} = parseArgs({
   options: {
-    browser: { type: 'string' },
-    site: { type: 'string' },
-    frames: { type: 'string' },
-    only: { type: 'string' },
+    browser: {type: 'string'},
+    site: {type: 'string'},
+    frames: {type: 'string'},
+    only: {type: 'string'},
   },
 });
 if (!options.browser || !options.site || !options.frames) {
-  console.error('usage: node run-web-tests.mjs --browser chromium|firefox --site DIR --frames DIR [--only TEXT]');
+  console.error(
+      'usage: node run-web-tests.mjs --browser chromium|firefox --site DIR --frames DIR [--only TEXT]');
   process.exit(2);
 }
 
@@ -45,7 +47,7 @@ before(async () => {
   references.frameZeroClient = expectedClient(frames[0]);
   references.clientWith = (frame) => expectedClient(frames[frame]);
   site = await serveFiles(siteDir, pageFiles);
-  ({ browser, close: closeBrowser } = await startBrowser(options.browser));
+  ({browser, close: closeBrowser} = await startBrowser(options.browser));
   console.log(`# ${options.browser}: ${await browser.version()}, page at ${site.url}`);
 });
 
@@ -56,9 +58,9 @@ after(async () => {
 
 const selected = cases.filter((c) => !options.only || c.name.includes(options.only));
 for (const testCase of selected) {
-  test(testCase.name, { timeout: 180000 }, async (t) => {
+  test(testCase.name, {timeout: 180000}, async (t) => {
     // A case for a touch screen gets a browser of its own that has one.
-    const own = testCase.touch ? await startBrowser(options.browser, { coarsePointer: true }) : null;
+    const own = testCase.touch ? await startBrowser(options.browser, {coarsePointer: true}) : null;
     const session = await PageSession.open(own?.browser ?? browser, site, references, {
       viewport: testCase.viewport,
       touch: testCase.touch ?? false,
@@ -93,6 +95,8 @@ test('the page asks for nothing but its own three files', () => {
   const strays = site.requests.filter((request) => !own.has(request.split(' ')[1].split('?')[0]));
   assert.deepEqual(strays, [], 'the server was asked for more than the page\'s files');
   for (const file of pageFiles)
-    assert.ok(site.requests.some((request) => request === `GET /${file}` || (file === 'index.html' && request === 'GET /')),
-              `${file} was never asked for`);
+    assert.ok(
+        site.requests.some(
+            (request) => request === `GET /${file}` || (file === 'index.html' && request === 'GET /')),
+        `${file} was never asked for`);
 });

@@ -1,9 +1,10 @@
 // The browser cases: each a scripted timeline of input and the frames expected on the canvas. The same table
 // runs in every browser; a case that needs what the browser's driver cannot do says so and is skipped there.
 import assert from 'node:assert/strict';
-import { clientDifference, expectedClient } from './lib/reference_frames.mjs';
-import { commandSeen, median, oneTurn, workingCycle } from './lib/frame_steps.mjs';
-import { spots, turnSeconds } from './lib/page_session.mjs';
+
+import {commandSeen, median, oneTurn, workingCycle} from './lib/frame_steps.mjs';
+import {spots, turnSeconds} from './lib/page_session.mjs';
+import {clientDifference, expectedClient} from './lib/reference_frames.mjs';
 
 const startTurnMs = 50;  // k = 1000000 counts of 50 ns
 
@@ -32,28 +33,29 @@ async function paceAt(session, spot) {
 
 // Puts the player into a run state by keys at the steady pace, and checks that it plays so.
 const runStates = {
-  startUpRun: { keys: [], step: 1 },
-  runningForwards: { keys: ['+'], step: 1 },
-  runningBackwards: { keys: ['-'], step: -1 },
-  paused: { keys: ['*'], step: 0 },
+  startUpRun: {keys: [], step: 1},
+  runningForwards: {keys: ['+'], step: 1},
+  runningBackwards: {keys: ['-'], step: -1},
+  paused: {keys: ['*'], step: 0},
 };
 async function enter(session, stateName) {
   await paceAt(session, spots.steady);
   const state = runStates[stateName];
-  for (const key of state.keys) await session.key(key);
-  const { before, from } = await mark(session);
-  const { steps } = framesSeen(session, (await session.watch(from, 4, 800, 3000)).slice(0, 4), before);
-  const settled = state.step === 0 ? steps.length <= 2
-                                   : steps.length === 4 && steps[2] === state.step && steps[3] === state.step;
+  for (const key of state.keys)
+    await session.key(key);
+  const {before, from} = await mark(session);
+  const {steps} = framesSeen(session, (await session.watch(from, 4, 800, 3000)).slice(0, 4), before);
+  const settled = state.step === 0 ? steps.length <= 2 :
+                                     steps.length === 4 && steps[2] === state.step && steps[3] === state.step;
   assert.ok(settled, `the player did not settle into ${stateName}: it stepped ${JSON.stringify(steps)}`);
 }
 
 // Types `key` and returns the steps the picture takes after it.
 async function stepsAfterKey(session, key, changes, quiet, limit) {
-  const { before, from } = await mark(session);
+  const {before, from} = await mark(session);
   await session.key(key);
   const entries = await session.watch(from, changes, quiet, limit);
-  return { before, ...framesSeen(session, entries, before) };
+  return {before, ...framesSeen(session, entries, before)};
 }
 
 // Key commands from each run state: [key, first step at the turn that takes it, step on each turn after].
@@ -71,7 +73,8 @@ async function expectEnded(session, how) {
     const ended = document.getElementById('ended');
     return !ended.hidden && ended.getClientRects().length > 0 ? ended.textContent : null;
   });
-  assert.ok(visible?.includes('Quillomat has ended.'), `after ${how} the ended note is not shown: ${visible}`);
+  assert.ok(
+      visible?.includes('Quillomat has ended.'), `after ${how} the ended note is not shown: ${visible}`);
   // No further change on the canvas (a frame drawn in the very refresh the state changed may still land).
   await session.seenDuring(1000);
   const late = (await session.recorder()).log.filter((entry) => entry.t > endedAt + 40);
@@ -81,13 +84,15 @@ async function expectEnded(session, how) {
 // The first frame the page painted since its last start is frame 0, pixel for pixel in the client area.
 // `logFrom`: the first log entry of this start.
 async function expectFrameZeroAtStart(session, what, logFrom = 0) {
-  await session.until((recorder, from) => recorder.log.slice(from).some((e) => e.frame !== -1), 5000, logFrom);
+  await session.until(
+      (recorder, from) => recorder.log.slice(from).some((e) => e.frame !== -1), 5000, logFrom);
   const first = (await session.recorder()).log.slice(logFrom).find((entry) => entry.frame !== -1);
   assert.equal(first?.frame, 0, `${what}: the first frame painted is frame ${first?.frame}, not frame 0`);
   const shown = await session.clientFirstShown();
   assert.ok(shown !== null, `${what}: no frame was painted`);
   const difference = clientDifference(shown, session.references.frameZeroClient);
-  assert.equal(difference, null, `${what}: the client area is not frame 0 at (2, 2) in its border: ${difference}`);
+  assert.equal(
+      difference, null, `${what}: the client area is not frame 0 at (2, 2) in its border: ${difference}`);
 }
 
 async function startAgain(session) {
@@ -98,13 +103,14 @@ async function startAgain(session) {
   const states = (await session.recorder()).states.slice(statesFrom).map((s) => s.state);
   assert.deepEqual(states.slice(0, 1), ['starting'], `"Start again" went through ${states}`);
   await expectFrameZeroAtStart(session, 'started again', logFrom);
-  const { frames } = framesSeen(session, await session.watch(await session.logLength(), 3, 1000, 3000), 0);
+  const {frames} = framesSeen(session, await session.watch(await session.logLength(), 3, 1000, 3000), 0);
   assert.ok(frames.length >= 3, `started again, the run did not go on: ${frames}`);
 }
 
 export const cases = [
   {
-    name: 'the page starts with frame 0 at (2, 2) in the sunken border, pixel for pixel, and the canvas focused',
+    name:
+        'the page starts with frame 0 at (2, 2) in the sunken border, pixel for pixel, and the canvas focused',
     async run(session) {
       await expectFrameZeroAtStart(session, 'at start');
       const page = await session.page.evaluate(() => {
@@ -139,7 +145,7 @@ export const cases = [
     async run(session) {
       const entries = await session.watch(await session.logLength(), 30, 2000, 6000);
       const before = entries.length > 0 ? (entries[0].frame + 47) % 48 : 0;
-      const { frames, steps } = framesSeen(session, entries, before);
+      const {frames, steps} = framesSeen(session, entries, before);
       assert.ok(frames.length >= 20, `only ${frames.length} frames in 6 s: ${frames}`);
       // The recorder looks once a refresh; on a loaded machine it may miss a refresh and with it a frame, but
       // most turns show as single steps and none goes back or stands.
@@ -154,32 +160,35 @@ export const cases = [
       assert.ok(median(intervals) <= startTurnMs * 2, `the median turn took ${median(intervals)} ms`);
     },
   },
-  ...Object.entries(keyTable).map(([stateName, keys]) => ({
-    name: `each command key from ${stateName} moves the picture as its command says`,
-    async run(session) {
-      // The start-up run sets no run flag and only a fresh page is in it.
-      for (const [index, [key, first, then]] of keys.entries()) {
-        if (stateName === 'startUpRun' && index > 0) await session.load();
-        await enter(session, stateName);
-        const { before, steps } = await stepsAfterKey(session, key, 3, 1000, 4000);
-        assert.ok(commandSeen(steps, runStates[stateName].step, first, then),
-                  `"${key}" from frame ${before}: steps ${JSON.stringify(steps)}; expected ${first} then ${then}`);
-      }
-    },
-  })),
+  ...Object.entries(keyTable).map(
+      ([stateName, keys]) => ({
+        name: `each command key from ${stateName} moves the picture as its command says`,
+        async run(session) {
+          // The start-up run sets no run flag and only a fresh page is in it.
+          for (const [index, [key, first, then]] of keys.entries()) {
+            if (stateName === 'startUpRun' && index > 0) await session.load();
+            await enter(session, stateName);
+            const {before, steps} = await stepsAfterKey(session, key, 3, 1000, 4000);
+            assert.ok(
+                commandSeen(steps, runStates[stateName].step, first, then),
+                `"${key}" from frame ${before}: steps ${JSON.stringify(steps)}; expected ${first} then ${
+                    then}`);
+          }
+        },
+      })),
   {
-    name: "'.' stops and steps one when stopped; '/' steps back one",
+    name: '\'.\' stops and steps one when stopped; \'/\' steps back one',
     async run(session) {
       await paceAt(session, spots.steady);
       for (const [key, expected] of [['.', [1]], ['.', [1]], ['.', [1]], ['/', [-1]], ['/', [-1]]]) {
-        const { steps } = await stepsAfterKey(session, key, 3, 900, 3000);
+        const {steps} = await stepsAfterKey(session, key, 3, 900, 3000);
         // The first '.' lands in the running start-up run: one ordinary step may come before its own.
         const ok = JSON.stringify(steps) === JSON.stringify(expected) ||
-                   (key === '.' && JSON.stringify(steps) === '[1,1]');
+            (key === '.' && JSON.stringify(steps) === '[1,1]');
         assert.ok(ok, `"${key}": steps ${JSON.stringify(steps)}, expected ${JSON.stringify(expected)}`);
       }
       // Paused, the whole client area is the frame shown, pixel for pixel.
-      const { before } = await mark(session);
+      const {before} = await mark(session);
       const difference = clientDifference(await session.readClient(), session.references.clientWith(before));
       assert.equal(difference, null, `paused on frame ${before}: ${difference}`);
     },
@@ -195,11 +204,11 @@ export const cases = [
       const seenAfterSpace = async (ms) => {
         await session.key(' ');
         await session.seenDuring(300);
-        const { before } = await mark(session);
+        const {before} = await mark(session);
         return framesSeen(session, await session.seenDuring(ms), before).frames;
       };
-      // A loop shows as a step back from the sequence's end to its start; the recorder may miss a frame or two
-      // on a loaded machine, so the exact end frames are not required.
+      // A loop shows as a step back from the sequence's end to its start; the recorder may miss a frame or
+      // two on a loaded machine, so the exact end frames are not required.
       const loops = (frames) => frames.some((f, i) => i > 0 && f < frames[i - 1]);
       const turn = await seenAfterSpace(3200);
       assert.ok(sequenceOf(turn).inTurn, `after one space, frames outside the turn: ${turn}`);
@@ -219,8 +228,8 @@ export const cases = [
       const rateAt = async (spot, ms) => {
         await paceAt(session, spot);
         const entries = await session.seenDuring(ms);
-        const { ticks } = await session.recorder();
-        return { entries, rate: (entries.length * 1000) / ms, ticks };
+        const {ticks} = await session.recorder();
+        return {entries, rate: (entries.length * 1000) / ms, ticks};
       };
       const slow = await rateAt(spots.slowest, 3000);
       const fast = await rateAt(spots.fastest, 1500);
@@ -228,8 +237,9 @@ export const cases = [
       // Never faster than the count allows; at the top left a turn per refresh, far above the bottom right.
       assert.ok(slow.rate <= (1 / slowTurn) * 1.2, `bottom right: ${slow.rate.toFixed(1)} frames a second`);
       assert.ok(slow.rate >= (1 / slowTurn) * 0.4, `bottom right: ${slow.rate.toFixed(1)} frames a second`);
-      assert.ok(fast.rate >= slow.rate * 4,
-                `top left ${fast.rate.toFixed(1)} against bottom right ${slow.rate.toFixed(1)} frames a second`);
+      assert.ok(
+          fast.rate >= slow.rate * 4,
+          `top left ${fast.rate.toFixed(1)} against bottom right ${slow.rate.toFixed(1)} frames a second`);
     },
   },
   {
@@ -238,13 +248,15 @@ export const cases = [
       const start = await session.pointTo(spots.steady);
       await session.seenDuring(400);
       const page = session.page;
-      // `ordinary`: the start-up run goes on until the first move in scrub mode; one of its steps may come first.
+      // `ordinary`: the start-up run goes on until the first move in scrub mode; one of its steps may come
+      // first.
       const expectStep = async (move, step, what, ordinary = 0) => {
-        const { before, from } = await mark(session);
+        const {before, from} = await mark(session);
         await move();
-        const { steps } = framesSeen(session, await session.watch(from, 3, 700, 2500), before);
-        assert.ok(commandSeen(steps, ordinary, step, 0),
-                  `${what}: from frame ${before} the steps were ${JSON.stringify(steps)}, expected [${step}]`);
+        const {steps} = framesSeen(session, await session.watch(from, 3, 700, 2500), before);
+        assert.ok(
+            commandSeen(steps, ordinary, step, 0),
+            `${what}: from frame ${before} the steps were ${JSON.stringify(steps)}, expected [${step}]`);
       };
       await page.mouse.click(start.x, start.y);
       let y = start.y;
@@ -263,10 +275,12 @@ export const cases = [
       await expectStep(() => page.mouse.move(start.x, start.y), -1, 'back over the picture');
       await session.seenDuring(700);
       await page.mouse.click(start.x, start.y);
-      const { before, from } = await mark(session);
-      const { steps } = framesSeen(session, await session.watch(from, 6, 1000, 3000), before);
+      const {before, from} = await mark(session);
+      const {steps} = framesSeen(session, await session.watch(from, 6, 1000, 3000), before);
       // A turn a refresh now: the recorder may miss one on a loaded machine, but the run goes forwards.
-      assert.ok(steps.length >= 6 && steps.every((s) => s === 1 || s === 2), `the run did not go on forwards: ${steps}`);
+      assert.ok(
+          steps.length >= 6 && steps.every((s) => s === 1 || s === 2),
+          `the run did not go on forwards: ${steps}`);
     },
   },
   {
@@ -281,13 +295,13 @@ export const cases = [
     name: 'a double click ends the program and "Start again" starts it at frame 0',
     async run(session) {
       const point = await session.pointTo(spots.steady);
-      await session.page.mouse.click(point.x, point.y, { count: 2 });
+      await session.page.mouse.click(point.x, point.y, {count: 2});
       await expectEnded(session, 'a double click');
       await startAgain(session);
     },
   },
   {
-    name: "space and '/' reach the program and neither scroll the page nor open a find bar",
+    name: 'space and \'/\' reach the program and neither scroll the page nor open a find bar',
     async run(session) {
       const page = session.page;
       const scroll = await page.evaluate(() => {
@@ -295,7 +309,7 @@ export const cases = [
         window.__keysSeen = [];
         // Listening last, on the window: whether the page kept each key's default action from happening.
         window.addEventListener('keydown', (e) => window.__keysSeen.push([e.key, e.defaultPrevented]));
-        return { scrollable: document.scrollingElement.scrollHeight - innerHeight, y: scrollY };
+        return {scrollable: document.scrollingElement.scrollHeight - innerHeight, y: scrollY};
       });
       assert.ok(scroll.scrollable > 1000, 'the page did not become scrollable');
       assert.equal(scroll.y, 0);
@@ -306,14 +320,15 @@ export const cases = [
       // Space while paused keeps the picture; '.' then steps one, which it would not if a find bar had taken
       // the keys after '/'.
       const space = await stepsAfterKey(session, ' ', 2, 600, 2000);
-      assert.deepEqual(space.steps, [], `space while paused moved the picture: ${JSON.stringify(space.steps)}`);
+      assert.deepEqual(
+          space.steps, [], `space while paused moved the picture: ${JSON.stringify(space.steps)}`);
       const dot = await stepsAfterKey(session, '.', 2, 800, 2500);
       assert.deepEqual(dot.steps, [1], `"." after "/" and space: steps ${JSON.stringify(dot.steps)}`);
       // The turn alone is current now: a run shows only its frames.
       await session.key('+');
-      const { frames } = framesSeen(session, await session.seenDuring(2500), dot.frames.at(-1));
+      const {frames} = framesSeen(session, await session.seenDuring(2500), dot.frames.at(-1));
       assert.ok(frames.length >= 8 && frames.every((f) => f < 24), `after space, "+" ran through ${frames}`);
-      const after = await page.evaluate(() => ({ y: scrollY, keys: window.__keysSeen }));
+      const after = await page.evaluate(() => ({y: scrollY, keys: window.__keysSeen}));
       assert.equal(after.y, 0, 'the page scrolled');
       for (const [key, prevented] of after.keys)
         if (key === ' ' || key === '/') assert.ok(prevented, `the page left "${key}" to the browser`);
@@ -326,7 +341,8 @@ export const cases = [
     async run(session, skip) {
       const page = session.page;
       const coarse = await page.evaluate(() => matchMedia('(pointer: coarse)').matches);
-      if (!coarse) return skip('puppeteer-core could not give this browser a coarse pointer (touch emulation)');
+      if (!coarse)
+        return skip('puppeteer-core could not give this browser a coarse pointer (touch emulation)');
       const buttons = await page.evaluate(() => {
         const keys = document.getElementById('keys');
         return {
@@ -341,10 +357,10 @@ export const cases = [
         await handle.tap();
       };
       await paceAt(session, spots.steady);
-      // A tap arrives later than a key press (touch events, then the click): up to three ordinary steps may come
-      // before the command's own.
+      // A tap arrives later than a key press (touch events, then the click): up to three ordinary steps may
+      // come before the command's own.
       const stepsAfterTap = async (key, changes, quiet, limit) => {
-        const { before, from } = await mark(session);
+        const {before, from} = await mark(session);
         await tapKey(key);
         return framesSeen(session, await session.watch(from, changes, quiet, limit), before).steps;
       };
@@ -362,11 +378,11 @@ export const cases = [
   },
   {
     name: 'on a narrow viewport the canvas scales down and the pointer still sets the speed',
-    viewport: { width: 360, height: 640 },
+    viewport: {width: 360, height: 640},
     async run(session) {
       const css = await session.page.evaluate(() => {
         const rect = document.getElementById('window').getBoundingClientRect();
-        return { width: rect.width, height: rect.height, right: rect.right, viewport: innerWidth };
+        return {width: rect.width, height: rect.height, right: rect.right, viewport: innerWidth};
       });
       assert.ok(css.width < 360 && css.right <= css.viewport, `the canvas is ${css.width} wide`);
       assert.ok(Math.abs(css.height - (css.width * 384) / 512) <= 1, `${css.width} x ${css.height}`);

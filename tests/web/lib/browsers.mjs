@@ -1,5 +1,5 @@
 // Starting the two browsers the page is tested in, headless, each from an empty profile of its own.
-import { mkdtempSync, rmSync } from 'node:fs';
+import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -29,15 +29,16 @@ export const chromiumFlags = [
 // { browser, close } for `name`; `headless` false opens a real window on $DISPLAY, and `defaultViewport` null
 // lets the page fill that window. `coarsePointer` makes Firefox report a touch screen as its only pointer
 // (over WebDriver BiDi puppeteer-core cannot emulate touch in a page there); Chromium gets it per page.
-export async function startBrowser(name, { headless = true, extraArgs = [], defaultViewport, coarsePointer = false } = {}) {
+export async function startBrowser(
+    name, {headless = true, extraArgs = [], defaultViewport, coarsePointer = false} = {}) {
   const profile = mkdtempSync(path.join(os.tmpdir(), `quillomat-${name}-`));
-  const common = { executablePath: executables[name], headless, userDataDir: profile, protocolTimeout: 60000 };
+  const common = {executablePath: executables[name], headless, userDataDir: profile, protocolTimeout: 60000};
   if (defaultViewport !== undefined) common.defaultViewport = defaultViewport;
   let browser;
   if (name === 'chromium') {
     const args = [...chromiumFlags, ...extraArgs];
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    browser = await puppeteer.launch({ ...common, browser: 'chrome', args, pipe: true });
+    browser = await puppeteer.launch({...common, browser: 'chrome', args, pipe: true});
   } else if (name === 'firefox') {
     browser = await puppeteer.launch({
       ...common,
@@ -53,7 +54,7 @@ export async function startBrowser(name, { headless = true, extraArgs = [], defa
         'browser.safebrowsing.update.enabled': false,
         'extensions.update.enabled': false,
         // 1: a coarse pointer only, no hover.
-        ...(coarsePointer ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } : {}),
+        ...(coarsePointer ? {'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1} : {}),
       },
     });
   } else {
@@ -65,7 +66,7 @@ export async function startBrowser(name, { headless = true, extraArgs = [], defa
       try {
         await browser.close();
       } finally {
-        rmSync(profile, { recursive: true, force: true });
+        rmSync(profile, {recursive: true, force: true});
       }
     },
   };

@@ -2,9 +2,18 @@
 export const frameCount = 48;
 
 // Sequences as the space bar selects them: the whole animation, the turn alone, the working cycle alone.
-export const wholeAnimation = { first: 0, length: 48 };
-export const oneTurn = { first: 0, length: 24 };
-export const workingCycle = { first: 27, length: 18 };
+export const wholeAnimation = {
+  first: 0,
+  length: 48
+};
+export const oneTurn = {
+  first: 0,
+  length: 24
+};
+export const workingCycle = {
+  first: 27,
+  length: 18
+};
 
 // The step from frame a to frame b in the whole animation, in -24 .. 23.
 export function stepBetween(a, b) {
@@ -19,9 +28,11 @@ export function resolveFrames(pictures, classes, before) {
   for (const picture of pictures) {
     const candidates = classes.flatMap((c, i) => (c === picture ? [i] : []));
     if (candidates.length === 0) throw new Error(`picture ${picture} is none of the frames`);
-    previous = candidates.reduce((best, frame) =>
-      previous === null || Math.abs(stepBetween(previous, frame)) < Math.abs(stepBetween(previous, best))
-        ? frame : best);
+    previous = candidates.reduce(
+        (best, frame) => previous === null ||
+                Math.abs(stepBetween(previous, frame)) < Math.abs(stepBetween(previous, best)) ?
+            frame :
+            best);
     resolved.push(previous);
   }
   return resolved;
@@ -39,8 +50,8 @@ export function stepsOf(frames, before) {
 
 // Whether `steps` is what a command shows when it takes effect while the player takes `ordinary` steps:
 // `first` at the turn that takes it, then `then` on every turn (0: the picture stays). The input may arrive
-// just after a turn began, so one ordinary step may come first (`leading` of them where the input itself takes
-// longer to arrive). A command whose first step is 0 shows no step of its own.
+// just after a turn began, so one ordinary step may come first (`leading` of them where the input itself
+// takes longer to arrive). A command whose first step is 0 shows no step of its own.
 export function commandSeen(steps, ordinary, first, then, leading = 1) {
   const fits = (rest) => {
     if (first !== 0) {

@@ -1,24 +1,25 @@
 // The recorder the tests install in the page before its own scripts run. On every animation frame it reads
-// fixed sample rows of the canvas and logs, when the picture changed, the time and which frame it is: what the
-// browser paints in that frame. It also logs every change of the page's state, and keeps a copy of the whole
-// client area as first painted with a frame after each start.
+// fixed sample rows of the canvas and logs, when the picture changed, the time and which frame it is: what
+// the browser paints in that frame. It also logs every change of the page's state, and keeps a copy of the
+// whole client area as first painted with a frame after each start.
 //
 // Runs inside the page: it must not refer to anything outside its own body.
-export function installRecorder({ rows, columns, samples, classes }) {
+export function installRecorder({rows, columns, samples, classes}) {
   const width = 512;
   const height = 384;
   const references = samples.map((text) => Uint8Array.from(text.split(','), Number));
   const sampleLength = rows.length * columns.length * 3;
   const recorder = {
-    log: [],          // { t, frame }: frame is the lowest index of the matching class, -1 for no frame
-    states: [],       // { t, state }
-    ticks: 0,         // animation frames seen while the canvas was there
+    log: [],           // { t, frame }: frame is the lowest index of the matching class, -1 for no frame
+    states: [],        // { t, state }
+    ticks: 0,          // animation frames seen while the canvas was there
     firstShown: null,  // the client area in the first animation frame that showed a frame, base64 RGBA
     lastSample: null,
     waiters: new Set(),  // checks run on every animation frame and state change (see PageSession.until)
   };
   const wake = () => {
-    for (const check of [...recorder.waiters]) check();
+    for (const check of [...recorder.waiters])
+      check();
   };
   window.__quillomatRecorder = recorder;
 
@@ -28,7 +29,7 @@ export function installRecorder({ rows, columns, samples, classes }) {
       const canvas = document.createElement('canvas');
       canvas.width = width;
       canvas.height = height;
-      scratch = canvas.getContext('2d', { willReadFrequently: true });
+      scratch = canvas.getContext('2d', {willReadFrequently: true});
     }
     return scratch;
   };
@@ -55,16 +56,19 @@ export function installRecorder({ rows, columns, samples, classes }) {
   };
   const same = (a, b) => {
     if (a === null || b === null) return false;
-    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    for (let i = 0; i < a.length; i++)
+      if (a[i] !== b[i]) return false;
     return true;
   };
   const identify = (sample) => {
-    for (let i = 0; i < references.length; i++) if (same(sample, references[i])) return classes[i];
+    for (let i = 0; i < references.length; i++)
+      if (same(sample, references[i])) return classes[i];
     return -1;
   };
   const base64Of = (bytes) => {
     let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(text);
   };
   recorder.readClient = () => {
@@ -82,7 +86,7 @@ export function installRecorder({ rows, columns, samples, classes }) {
       if (!same(sample, recorder.lastSample)) {
         recorder.lastSample = sample;
         const frame = identify(sample);
-        recorder.log.push({ t: performance.now(), frame });
+        recorder.log.push({t: performance.now(), frame});
         if (frame !== -1 && recorder.firstShown === null) recorder.firstShown = recorder.readClient();
       }
     }
@@ -95,14 +99,15 @@ export function installRecorder({ rows, columns, samples, classes }) {
   const noteState = (state, t) => {
     const last = recorder.states[recorder.states.length - 1];
     if (state === undefined || state === null || (last !== undefined && last.state === state)) return;
-    recorder.states.push({ t, state });
+    recorder.states.push({t, state});
     // A new start: its first frame is yet to be painted.
     if (state === 'starting') recorder.firstShown = null;
   };
   new MutationObserver((records) => {
     const t = performance.now();
     for (const record of records)
-      if (record.attributeName === 'data-state' && record.target === document.body) noteState(record.oldValue, t);
+      if (record.attributeName === 'data-state' && record.target === document.body)
+        noteState(record.oldValue, t);
     noteState(document.body?.dataset.state, t);
     wake();
   }).observe(document, {

@@ -2,7 +2,7 @@
 //
 // The program decodes with TurboJPEG's defaults: the accurate integer DCT and fancy upsampling. djpeg from
 // the same library with `-dct int` does the same, so the pictures compared here are exact, not close.
-import { spawnSync } from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import path from 'node:path';
 
 export const frameCount = 48;
@@ -18,24 +18,28 @@ function parsePpm(bytes) {
   const fields = [];
   let at = 0;
   while (fields.length < 4) {
-    while (/\s/.test(String.fromCharCode(bytes[at]))) at++;
+    while (/\s/.test(String.fromCharCode(bytes[at])))
+      at++;
     if (bytes[at] === 0x23) {  // a comment runs to the end of its line
-      while (bytes[at] !== 0x0a) at++;
+      while (bytes[at] !== 0x0a)
+        at++;
       continue;
     }
     const start = at;
-    while (!/\s/.test(String.fromCharCode(bytes[at]))) at++;
+    while (!/\s/.test(String.fromCharCode(bytes[at])))
+      at++;
     fields.push(bytes.subarray(start, at).toString('latin1'));
   }
   at++;  // the one blank after maxval
   const [magic, width, height, maxval] = [fields[0], Number(fields[1]), Number(fields[2]), Number(fields[3])];
   if (magic !== 'P6' || maxval !== 255) throw new Error(`djpeg wrote ${magic} with maxval ${maxval}`);
-  return { width, height, rgb: bytes.subarray(at, at + width * height * 3) };
+  return {width, height, rgb: bytes.subarray(at, at + width * height * 3)};
 }
 
 export function decodeFrame(file) {
-  const result = spawnSync('djpeg', ['-dct', 'int', '-ppm', file], { maxBuffer: 1 << 24 });
-  if (result.error) throw new Error(`djpeg could not run (${result.error.message}): install libjpeg-turbo-progs`);
+  const result = spawnSync('djpeg', ['-dct', 'int', '-ppm', file], {maxBuffer: 1 << 24});
+  if (result.error)
+    throw new Error(`djpeg could not run (${result.error.message}): install libjpeg-turbo-progs`);
   if (result.status !== 0) throw new Error(`djpeg failed on ${file}: ${result.stderr.toString().trim()}`);
   return parsePpm(result.stdout);
 }
@@ -48,9 +52,10 @@ export function frameFile(frameDir, index) {
 export function loadVisibleFrames(frameDir) {
   const frames = [];
   for (let i = 0; i < frameCount; i++) {
-    const { width, height, rgb } = decodeFrame(frameFile(frameDir, i));
+    const {width, height, rgb} = decodeFrame(frameFile(frameDir, i));
     if (width < visibleWidth || height < visibleHeight)
-      throw new Error(`frame ${i} is ${width} x ${height}, smaller than the visible ${visibleWidth} x ${visibleHeight}`);
+      throw new Error(
+          `frame ${i} is ${width} x ${height}, smaller than the visible ${visibleWidth} x ${visibleHeight}`);
     const visible = Buffer.alloc(visibleWidth * visibleHeight * 3);
     for (let y = 0; y < visibleHeight; y++)
       rgb.copy(visible, y * visibleWidth * 3, y * width * 3, (y * width + visibleWidth) * 3);
@@ -87,7 +92,8 @@ export function expectedClient(visibleFrame) {
   };
   for (const [x0, y0, w, h, colour] of sunkenEdge)
     for (let y = y0; y < y0 + h; y++)
-      for (let x = x0; x < x0 + w; x++) put(x, y, colour);
+      for (let x = x0; x < x0 + w; x++)
+        put(x, y, colour);
   for (let y = 0; y < visibleHeight; y++)
     for (let x = 0; x < visibleWidth; x++) {
       const at = (y * visibleWidth + x) * 3;
@@ -111,7 +117,7 @@ export function clientDifference(actualRgba, expectedRgba) {
     if (first === null) {
       const p = i / 4;
       first = `(${p % clientWidth}, ${Math.floor(p / clientWidth)}) is ` +
-              `${[...actualRgba.subarray(i, i + 4)]}, expected ${[...expectedRgba.subarray(i, i + 4)]}`;
+          `${[...actualRgba.subarray(i, i + 4)]}, expected ${[...expectedRgba.subarray(i, i + 4)]}`;
     }
   }
   return count === 0 ? null : `${count} pixels differ, the first at ${first}`;
@@ -122,9 +128,11 @@ export function clientDifference(actualRgba, expectedRgba) {
 // sample match is as good as a whole-picture match. Frames equal over the visible picture share a class.
 export function sampleGrid(frames) {
   const columns = [];
-  for (let x = 3; x < visibleWidth; x += 13) columns.push(x + border);
+  for (let x = 3; x < visibleWidth; x += 13)
+    columns.push(x + border);
   const rows = new Set();
-  for (let y = 5; y < visibleHeight; y += 31) rows.add(y + border);
+  for (let y = 5; y < visibleHeight; y += 31)
+    rows.add(y + border);
   const sample = (frame, rowList) => {
     const out = [];
     for (const y of rowList)
@@ -162,5 +170,5 @@ export function sampleGrid(frames) {
   const samples = frames.map((frame) => sample(frame, rowList));
   // Frames whose visible pictures are equal: classes[i] is the lowest such index.
   const classes = frames.map((frame, i) => frames.findIndex((other) => other.equals(frame)));
-  return { rows: rowList, columns, samples, classes };
+  return {rows: rowList, columns, samples, classes};
 }

@@ -1,6 +1,6 @@
 // A static server for the built page on 127.0.0.1 that records every request it gets.
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import {readFile} from 'node:fs/promises';
+import {createServer} from 'node:http';
 import path from 'node:path';
 
 const types = {
@@ -21,9 +21,9 @@ export async function serveFiles(root, files) {
   const server = createServer(async (request, response) => {
     requests.push(`${request.method} ${request.url}`);
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') ||
-                 'index.html';
+        'index.html';
     if (request.method !== 'GET' || !served.has(name)) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.writeHead(404, {'Content-Type': 'text/plain'});
       response.end('not here\n');
       return;
     }
@@ -36,7 +36,7 @@ export async function serveFiles(root, files) {
       });
       response.end(body);
     } catch (error) {
-      response.writeHead(500, { 'Content-Type': 'text/plain' });
+      response.writeHead(500, {'Content-Type': 'text/plain'});
       response.end(`${error.message}\n`);
     }
   });
@@ -44,7 +44,7 @@ export async function serveFiles(root, files) {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', resolve);
   });
-  const { port } = server.address();
+  const {port} = server.address();
   return {
     url: `http://127.0.0.1:${port}/`,
     origin: `http://127.0.0.1:${port}`,
