@@ -1,0 +1,252 @@
+// Measures the web build: page weight, time from navigation to frame 0, and the CPU and memory of the
+// browser showing it beside the same frames as an animated WebP and as a plain JavaScript player.
+//   node measure-web.mjs --site DIR --frames DIR --out FILE [--rounds N] [--seconds S]
+// The CPU part opens a real (headed) Chromium window, so it needs $DISPLAY: run-web-benchmark.sh gives it a
+// private Xvfb.
+import {execFileSync, spawnSync} from 'node:child_process';
+import {copyFileSync, mkdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {parseArgs} from 'node:util';
+
+import {startBrowser} from './lib/browsers.mjs';
+import {median} from './lib/frame_steps.mjs';
+import {installRecorder} from './lib/recorder.mjs';
+import {frameCount, frameFile, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
+import {serveFiles} from './lib/static_server.mjs';
+import {busiestRenderer, cpuBetween, residentBytes, treeOf} from './process_tree.mjs';
+
+const {values: options} = parseArgs({
+  options: {
+    site: {type: 'string'},
+    frames: {type: 'string'},
+    out: {type: 'string'},
+    work: {type: 'string'},
+    rounds: {type: 'string', default: '2'},
+    seconds: {type: 'string', default: '30'},
+    starts: {type: 'string', default: '5'},
+  },
+});
+const rounds = Number(options.rounds);
+const seconds = Number(options.seconds);
+const starts = Number(options.starts);
+const here = path.dirname(new URL(import.meta.url).pathname);
+const pageFiles = ['index.html', 'quillomat.js', 'quillomat.wasm'];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const load = os.loadavg().map((v) => v.toFixed(2)).join(' ');
+
+// The folder served: the page's three files, the two fixture pages, the WebP and the JPEG frames.
+const work = path.resolve(options.work ?? path.join(here, 'site'));
+mkdirSync(path.join(work, 'frames'), {recursive: true});
+for (const file of pageFiles)
+  copyFileSync(path.join(options.site, file), path.join(work, file));
+for (const file of ['webp.html', 'drawimage-player.html', 'blank.html'])
+  copyFileSync(path.join(here, 'fixtures', file), path.join(work, file));
+const frameFiles = [];
+for (let i = 0; i < frameCount; i++) {
+  const name = `frames/frame${String(i).padStart(2, '0')}.jpg`;
+  copyFileSync(frameFile(options.frames, i), path.join(work, name));
+  frameFiles.push(name);
+}
+// The animated WebP: every frame 50 ms, looping, lossy at quality 80.
+execFileSync(
+    'img2webp',
+    [
+      '-loop', '0', '-lossy', '-q', '80', '-d', '50', ...frameFiles.map((f) => path.join(work, f)), '-o',
+      path.join(work, 'frames.webp')
+    ],
+    {stdio: 'ignore'});
+
+// Page weight: each file plain and as `gzip -9` makes it.
+const gzipBytes = (file) => spawnSync('gzip', ['-9', '-c', file], {maxBuffer: 1 << 26}).stdout.length;
+const weight = pageFiles.map((file) => {
+  const full = path.join(work, file);
+  return {file, plain: statSync(full).size, gzip: gzipBytes(full)};
+});
+const framesPlain = frameFiles.reduce((sum, f) => sum + statSync(path.join(work, f)).size, 0);
+const webpPlain = statSync(path.join(work, 'frames.webp')).size;
+
+const grid = sampleGrid(loadVisibleFrames(options.frames));
+const site = await serveFiles(
+    work, [...pageFiles, 'webp.html', 'drawimage-player.html', 'blank.html', 'frames.webp', ...frameFiles]);
+
+// Time from navigation to frame 0: headless, a fresh browser context each start (nothing cached), the
+// recorder's clock starting at the navigation. "running" is the page's state change, which the program makes
+// when it puts its first picture on the canvas; "painted" is the first animation frame that shows a frame,
+// and which frame that is.
+async function timeToFrameZero() {
+  const {browser, close} = await startBrowser('chromium');
+  const results = [];
+  try {
+    for (let i = 0; i < starts; i++) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({width: 900, height: 700});
+      await page.evaluateOnNewDocument(installRecorder, grid);
+      await page.goto(site.url);
+      await page.waitForFunction(
+          () => window.__quillomatRecorder.log.some((e) => e.frame >= 0) &&
+              document.body.dataset.state === 'running',
+          {timeout: 60000});
+      results.push(await page.evaluate(() => {
+        const recorder = window.__quillomatRecorder;
+        const painted = recorder.log.find((e) => e.frame >= 0);
+        return {
+          running: recorder.states.find((s) => s.state === 'running').t,
+          painted: painted.t,
+          frame: painted.frame
+        };
+      }));
+      await context.close();
+    }
+  } finally {
+    await close();
+  }
+  return results;
+}
+
+// CPU of all the browser's processes over `seconds`, the pages taken in turn (ABCD ABCD ...), one tab at a
+// time, in a headed window placed away from the X pointer (at the screen's centre) so that the pointer
+// steers nothing.
+const contenders = [
+  {
+    name: 'Quillomat (WebAssembly, start speed)',
+    url: '',
+    ready: () => document.body.dataset.state === 'running'
+  },
+  {
+    name: 'animated WebP, 50 ms a frame',
+    url: 'webp.html',
+    ready: () => document.getElementById('animation').complete
+  },
+  {
+    name: 'plain JavaScript player, drawImage every 50 ms',
+    url: 'drawimage-player.html',
+    ready: () => document.body.dataset.state === 'running'
+  },
+  {name: 'for scale: an empty page', url: 'blank.html', ready: () => true},
+];
+async function cpuSideBySide() {
+  const {browser, close} = await startBrowser('chromium', {
+    headless: false,
+    extraArgs: ['--window-position=0,0', '--window-size=800,700', '--disable-features=BackForwardCache'],
+    defaultViewport: null,
+  });
+  const root = browser.process().pid;
+  const samples = contenders.map(() => []);
+  try {
+    let page = (await browser.pages())[0] ?? (await browser.newPage());
+    for (let round = 0; round < rounds; round++)
+      for (const [index, contender] of contenders.entries()) {
+        const next = await browser.newPage();
+        await page.close();
+        page = next;
+        await page.goto(site.url + contender.url);
+        await page.waitForFunction(contender.ready, {timeout: 60000});
+        await sleep(3000);
+        const before = treeOf(root);
+        const start = process.hrtime.bigint();
+        await sleep(seconds * 1000);
+        const after = treeOf(root);
+        const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+        const renderer = busiestRenderer(before, after);
+        const sample = {
+          cpuPercent: (100 * cpuBetween(before, after)) / elapsed,
+          rendererRss: renderer === null ? 0 : residentBytes(renderer),
+          processes: after.size,
+        };
+        // Afterwards, not during the window: the pace the page kept, for Quillomat read from the canvas.
+        if (index === 0) {
+          await page.evaluate(installRecorder, grid);
+          await sleep(3000);
+          const log = await page.evaluate(() => window.__quillomatRecorder.log.filter((e) => e.frame >= 0));
+          sample.framesPerSecond = log.length > 2 ? (1000 * (log.length - 1)) / (log.at(-1).t - log[0].t) : 0;
+        }
+        samples[index].push(sample);
+        console.log(
+            `round ${round + 1}, ${contender.name}: ${sample.cpuPercent.toFixed(1)} % CPU, renderer ` +
+            `${(sample.rendererRss / 2 ** 20).toFixed(1)} MiB, ${sample.processes} processes`);
+      }
+  } finally {
+    await close();
+  }
+  return samples;
+}
+
+const startsMeasured = await timeToFrameZero();
+const cpu = await cpuSideBySide();
+await site.close();
+
+const range = (values, digits) => {
+  const f = (v) => v.toFixed(digits);
+  return `${f(median(values))} (${f(Math.min(...values))}–${f(Math.max(...values))})`;
+};
+const bytes = (n) => n.toLocaleString('en-US');
+const lines = [];
+lines.push('# Web build performance', '');
+lines.push(
+    `Measured by \`bench/web/run-web-benchmark.sh\` on ${new Date().toISOString().slice(0, 10)}: ` +
+        `${os.cpus().length} cores, no GPU, load average ${load} before, ` +
+        `${
+            execFileSync(
+                process.env.QUILLOMAT_CHROMIUM ?? '/usr/bin/chromium', ['--version'],
+                {stdio: ['ignore', 'pipe', 'ignore']})
+                .toString()
+                .trim()}.`,
+    '');
+lines.push('## Page weight', '');
+lines.push(
+    'The three files the page loads; the 48 frames travel inside the WebAssembly module. `gzip -9` is ' +
+        'what a server compressing them would send.',
+    '');
+lines.push('| file | bytes | gzip -9 bytes |', '|---|---:|---:|');
+for (const w of weight)
+  lines.push(`| \`${w.file}\` | ${bytes(w.plain)} | ${bytes(w.gzip)} |`);
+lines.push(
+    `| all three | ${bytes(weight.reduce((s, w) => s + w.plain, 0))} | ` +
+    `${bytes(weight.reduce((s, w) => s + w.gzip, 0))} |`);
+lines.push(`| for scale: the 48 JPEG frames alone | ${bytes(framesPlain)} | |`);
+lines.push(`| for scale: the animated WebP below | ${bytes(webpPlain)} | |`, '');
+lines.push('## From navigation to frame 0', '');
+lines.push(
+    `Headless Chromium, ${starts} starts, each in a fresh browser context with nothing cached, served ` +
+        'from 127.0.0.1. Milliseconds from the start of the navigation; median (lowest–highest).',
+    '');
+lines.push('| moment | ms |', '|---|---:|');
+const firstFrames = [...new Set(startsMeasured.map((r) => r.frame))].join(', ');
+lines.push(
+    `| state "running": the program put its first picture on the canvas | ` +
+    `${range(startsMeasured.map((r) => r.running), 0)} |`);
+lines.push(
+    `| first animation frame that shows a frame (frame ${firstFrames}) | ` +
+        `${range(startsMeasured.map((r) => r.painted), 0)} |`,
+    '');
+if (firstFrames !== '0')
+  lines.push(
+      `The first frame the browser painted was frame ${firstFrames}, not frame 0: frame 0 was put on ` +
+          'the canvas but replaced before the browser drew the page.',
+      '');
+lines.push('## CPU and memory beside other ways of showing the frames', '');
+lines.push(
+    `A headed Chromium in a real 800 x 700 window on Xvfb (headless would skip the compositor's work), ` +
+        `software rendering. The pages are taken in turn, ${rounds} rounds of ${seconds} s each after 3 s ` +
+        'of settling, one tab open. CPU: utime + stime (with the times of ended children) of every ' +
+        'process of the browser, from `/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
+        'renderer that showed the page, at the end of its window. Median (lowest–highest) of the rounds.',
+    '');
+lines.push('| page | CPU % of one core | renderer RSS MiB | frames/s shown |', '|---|---:|---:|---:|');
+for (const [i, contender] of contenders.entries()) {
+  const s = cpu[i];
+  const fps = s[0].framesPerSecond === undefined ? '' : range(s.map((x) => x.framesPerSecond), 1);
+  lines.push(
+      `| ${contender.name} | ${range(s.map((x) => x.cpuPercent), 1)} | ` +
+      `${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${fps} |`);
+}
+lines.push(
+    '',
+    'Frames shown by Quillomat are counted from its canvas for 3 s after each window, by a recorder ' +
+        'installed only then; the WebP and the plain player are not counted.',
+    '');
+const table = lines.join('\n');
+writeFileSync(options.out, table);
+console.log(table);

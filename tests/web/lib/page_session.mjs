@@ -1,0 +1,164 @@
+// One page of the program under test: opened with the recorder in place, driven by keys and the pointer,
+// and read back through the recorder's log.
+import {resolveFrames, stepsOf} from './frame_steps.mjs';
+import {installRecorder} from './recorder.mjs';
+
+// Client pixels the pointer goes to, and the count the player takes from each: the picture area's units
+// across times 60 times its units down, 512 units over 508 pixels across and 384 over 764 down. One count
+// lasts 50 ns. The corners are taken one pixel in, so that a browser that rounds the pointer's position to
+// whole CSS pixels still puts it on the picture.
+export const spots = {
+  fastest: {x: 3, y: 3},      // top-left of the picture: one turn a refresh
+  slowest: {x: 508, y: 382},  // bottom-right of what the client shows: about 0.29 s a turn
+  steady: {x: 400, y: 250},   // about 0.15 s a turn
+  brisk: {x: 399, y: 168},    // about 0.10 s a turn
+};
+export function turnSeconds(spot) {
+  const count = (spot.x - 2) * (512 / 508) * 60 * ((spot.y - 2) * (384 / 764));
+  return (Math.floor(count) + 1) * 50e-9;
+}
+
+export class PageSession {
+  static async open(browser, site, references, {viewport = {width: 900, height: 800}, touch = false} = {}) {
+    const page = await browser.newPage();
+    const session = new PageSession(page, site, references);
+    await page.setViewport({...viewport, hasTouch: touch, isMobile: false});
+    await page.evaluateOnNewDocument(installRecorder, references.grid);
+    await session.load();
+    return session;
+  }
+
+  constructor(page, site, references) {
+    this.page = page;
+    this.site = site;
+    this.references = references;
+    this.console = [];   // errors and warnings the page reported
+    this.requests = [];  // every URL the page asked for
+    page.on('console', (message) => {
+      if (message.type() === 'error' || message.type() === 'warn' || message.type() === 'warning')
+        this.console.push(`${message.type()}: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => this.console.push(`uncaught: ${error.message ?? error}`));
+    page.on('request', (request) => this.requests.push(request.url()));
+  }
+
+  async load() {
+    await this.page.goto(this.site.url, {waitUntil: 'load', timeout: 60000});
+    await this.untilState('running', 60000);
+  }
+
+  async close() { await this.page.close(); }
+
+  // Waits in the page until `predicate(recorder, ...args)` holds, checked on every animation frame and
+  // state change; true when it held before `ms` ran out.
+  async until(predicate, ms, ...args) {
+    return this.page.evaluate((source, ms, args) => {
+      const recorder = window.__quillomatRecorder;
+      const test = new Function('recorder', '...args', `return (${source})(recorder, ...args);`);
+      return new Promise((resolve) => {
+        const finish = (value) => {
+          clearTimeout(timer);
+          recorder.waiters.delete(check);
+          resolve(value);
+        };
+        const check = () => {
+          if (test(recorder, ...args)) finish(true);
+        };
+        const timer = setTimeout(() => finish(test(recorder, ...args)), ms);
+        recorder.waiters.add(check);
+        check();
+      });
+    }, predicate.toString(), ms, args);
+  }
+
+  async untilState(state, ms) {
+    const reached =
+        await this.until((recorder, wanted) => document.body?.dataset.state === wanted, ms, state);
+    if (!reached) {
+      const now = await this.page.evaluate(() => document.body?.dataset.state);
+      throw new Error(`the page did not reach state "${state}" in ${ms} ms; it is "${now}"`);
+    }
+  }
+
+  async recorder() {
+    return this.page.evaluate(() => {
+      const r = window.__quillomatRecorder;
+      return {log: r.log, states: r.states, ticks: r.ticks, now: performance.now()};
+    });
+  }
+
+  // The frame shown now (the lowest of its class, -1 for none) and the log's length, read together so that
+  // no change falls between them.
+  async mark() {
+    return this.page.evaluate(() => {
+      const log = window.__quillomatRecorder.log;
+      return {before: log.length === 0 ? -1 : log[log.length - 1].frame, from: log.length};
+    });
+  }
+
+  async logLength() { return this.page.evaluate(() => window.__quillomatRecorder.log.length); }
+
+  async now() { return this.page.evaluate(() => performance.now()); }
+
+  // The log entries from index `from` on.
+  async entriesFrom(from) {
+    return this.page.evaluate((from) => window.__quillomatRecorder.log.slice(from), from);
+  }
+
+  // Waits until `changes` more pictures are logged after index `from`, or the picture stays for `quiet` ms,
+  // or `limit` ms pass; returns the entries logged after `from`.
+  async watch(from, changes, quiet, limit) {
+    await this.until((recorder, from, changes, quiet, start, limit) => {
+      const log = recorder.log;
+      if (log.length - from >= changes) return true;
+      const now = performance.now();
+      const last = log.length > from ? log[log.length - 1].t : start;
+      return now - last >= quiet || now - start >= limit;
+    }, limit + 1000, from, changes, quiet, await this.now(), limit);
+    return this.entriesFrom(from);
+  }
+
+  // The pictures logged during the next `ms`.
+  async seenDuring(ms) {
+    const from = await this.logLength();
+    await this.until(
+        (recorder, start, ms) => performance.now() - start >= ms, ms + 1000, await this.now(), ms);
+    return this.entriesFrom(from);
+  }
+
+  // Frames (resolved) and steps of the entries logged after `from`, continuing from frame `before`.
+  framesAndSteps(entries, before) {
+    const pictures = entries.map((entry) => entry.frame);
+    if (pictures.includes(-1)) return {frames: pictures, steps: null, unknown: true};
+    const frames = resolveFrames(pictures, this.references.grid.classes, before);
+    return {frames, steps: stepsOf(frames, before)};
+  }
+
+  // The canvas's client area read back now, RGBA.
+  async readClient() {
+    return Buffer.from(await this.page.evaluate(() => window.__quillomatRecorder.readClient()), 'base64');
+  }
+
+  // The client area in the first animation frame that showed a frame since the last start, RGBA.
+  async clientFirstShown() {
+    const text = await this.page.evaluate(() => window.__quillomatRecorder.firstShown);
+    return text === null ? null : Buffer.from(text, 'base64');
+  }
+
+  async key(key) { await this.page.keyboard.press(key); }
+
+  // Page coordinates of a client pixel's centre, through the canvas's place and CSS scale.
+  async pagePoint(x, y) {
+    const box = await this.page.evaluate(() => {
+      const rect = document.getElementById('window').getBoundingClientRect();
+      return {left: rect.left, top: rect.top, width: rect.width, height: rect.height};
+    });
+    return {x: box.left + ((x + 0.5) * box.width) / 512, y: box.top + ((y + 0.5) * box.height) / 384};
+  }
+
+  async pointTo(spot) {
+    const point = await this.pagePoint(spot.x, spot.y);
+    await this.page.mouse.move(point.x, point.y, {steps: 1});
+    return point;
+  }
+}

@@ -1,0 +1,120 @@
+// The recorder the tests install in the page before its own scripts run. On every animation frame it reads
+// fixed sample rows of the canvas and logs, when the picture changed, the time and which frame it is: what
+// the browser paints in that frame. It also logs every change of the page's state, and keeps a copy of the
+// whole client area as first painted with a frame after each start.
+//
+// Runs inside the page: it must not refer to anything outside its own body.
+export function installRecorder({rows, columns, samples, classes}) {
+  const width = 512;
+  const height = 384;
+  const references = samples.map((text) => Uint8Array.from(text.split(','), Number));
+  const sampleLength = rows.length * columns.length * 3;
+  const recorder = {
+    log: [],           // { t, frame }: frame is the lowest index of the matching class, -1 for no frame
+    states: [],        // { t, state }
+    ticks: 0,          // animation frames seen while the canvas was there
+    firstShown: null,  // the client area in the first animation frame that showed a frame, base64 RGBA
+    lastSample: null,
+    waiters: new Set(),  // checks run on every animation frame and state change (see PageSession.until)
+  };
+  const wake = () => {
+    for (const check of [...recorder.waiters])
+      check();
+  };
+  window.__quillomatRecorder = recorder;
+
+  let scratch = null;
+  const context = () => {
+    if (scratch === null) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      scratch = canvas.getContext('2d', {willReadFrequently: true});
+    }
+    return scratch;
+  };
+  // Copies the program's canvas without touching its context (asking for one could take it over).
+  const copyOf = (canvas) => {
+    const ctx = context();
+    ctx.clearRect(0, 0, width, height);
+    ctx.drawImage(canvas, 0, 0);
+    return ctx;
+  };
+  const sampleOf = (canvas) => {
+    const ctx = copyOf(canvas);
+    const out = new Uint8Array(sampleLength);
+    let at = 0;
+    for (const y of rows) {
+      const line = ctx.getImageData(0, y, width, 1).data;
+      for (const x of columns) {
+        out[at++] = line[x * 4];
+        out[at++] = line[x * 4 + 1];
+        out[at++] = line[x * 4 + 2];
+      }
+    }
+    return out;
+  };
+  const same = (a, b) => {
+    if (a === null || b === null) return false;
+    for (let i = 0; i < a.length; i++)
+      if (a[i] !== b[i]) return false;
+    return true;
+  };
+  const identify = (sample) => {
+    for (let i = 0; i < references.length; i++)
+      if (same(sample, references[i])) return classes[i];
+    return -1;
+  };
+  const base64Of = (bytes) => {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+  recorder.readClient = () => {
+    const canvas = document.getElementById('window');
+    return base64Of(copyOf(canvas).getImageData(0, 0, width, height).data);
+  };
+
+  const tick = () => {
+    requestAnimationFrame(tick);
+    const canvas = document.getElementById('window');
+    // A canvas without pixels (the program may shrink it when it ends) has no picture to read.
+    if (canvas !== null && canvas.width > 0 && canvas.height > 0) {
+      recorder.ticks++;
+      const sample = sampleOf(canvas);
+      if (!same(sample, recorder.lastSample)) {
+        recorder.lastSample = sample;
+        const frame = identify(sample);
+        recorder.log.push({t: performance.now(), frame});
+        if (frame !== -1 && recorder.firstShown === null) recorder.firstShown = recorder.readClient();
+      }
+    }
+    wake();
+  };
+  requestAnimationFrame(tick);
+
+  // Every value the state took, also when several changes came within one task: each record holds the value
+  // before its change, the element the value after the last.
+  const noteState = (state, t) => {
+    const last = recorder.states[recorder.states.length - 1];
+    if (state === undefined || state === null || (last !== undefined && last.state === state)) return;
+    recorder.states.push({t, state});
+    // A new start: its first frame is yet to be painted.
+    if (state === 'starting') recorder.firstShown = null;
+  };
+  new MutationObserver((records) => {
+    const t = performance.now();
+    for (const record of records)
+      if (record.attributeName === 'data-state' && record.target === document.body)
+        noteState(record.oldValue, t);
+    noteState(document.body?.dataset.state, t);
+    wake();
+  }).observe(document, {
+    attributes: true,
+    attributeOldValue: true,
+    attributeFilter: ['data-state'],
+    subtree: true,
+    childList: true,
+  });
+}

@@ -1,0 +1,102 @@
+// Runs the browser cases against the built page in one browser:
+//   node run-web-tests.mjs --browser chromium|firefox --site <build dir> --frames <assets/frames>
+// The page's three files are served from 127.0.0.1 on a free port; every request is recorded.
+import assert from 'node:assert/strict';
+import {existsSync} from 'node:fs';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+import {parseArgs} from 'node:util';
+
+import {startBrowser} from './lib/browsers.mjs';
+import {PageSession} from './lib/page_session.mjs';
+import {expectedClient, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
+import {serveFiles} from './lib/static_server.mjs';
+import {cases} from './web_cases.mjs';
+
+const {values: options} = parseArgs({
+  options: {
+    browser: {type: 'string'},
+    site: {type: 'string'},
+    frames: {type: 'string'},
+    only: {type: 'string'},
+  },
+});
+if (!options.browser || !options.site || !options.frames) {
+  console.error(
+      'usage: node run-web-tests.mjs --browser chromium|firefox --site DIR --frames DIR [--only TEXT]');
+  process.exit(2);
+}
+
+export const pageFiles = ['index.html', 'quillomat.js', 'quillomat.wasm'];
+const siteDir = path.resolve(options.site);
+for (const file of pageFiles)
+  if (!existsSync(path.join(siteDir, file))) {
+    console.error(`run-web-tests: ${path.join(siteDir, file)} is missing: build the web page first`);
+    process.exit(1);
+  }
+
+let site;
+let browser;
+let closeBrowser;
+const references = {};
+const pageRequests = [];
+
+before(async () => {
+  const frames = loadVisibleFrames(options.frames);
+  references.grid = sampleGrid(frames);
+  references.frameZeroClient = expectedClient(frames[0]);
+  references.clientWith = (frame) => expectedClient(frames[frame]);
+  site = await serveFiles(siteDir, pageFiles);
+  ({browser, close: closeBrowser} = await startBrowser(options.browser));
+  console.log(`# ${options.browser}: ${await browser.version()}, page at ${site.url}`);
+});
+
+after(async () => {
+  await closeBrowser?.();
+  await site?.close();
+});
+
+const selected = cases.filter((c) => !options.only || c.name.includes(options.only));
+for (const testCase of selected) {
+  test(testCase.name, {timeout: 180000}, async (t) => {
+    // A case for a touch screen gets a browser of its own that has one.
+    const own = testCase.touch ? await startBrowser(options.browser, {coarsePointer: true}) : null;
+    const session = await PageSession.open(own?.browser ?? browser, site, references, {
+      viewport: testCase.viewport,
+      touch: testCase.touch ?? false,
+    });
+    let skipped = null;
+    try {
+      await testCase.run(session, (reason) => {
+        skipped = reason;
+      });
+      assert.deepEqual(session.console, [], 'the console reported errors or warnings');
+    } finally {
+      pageRequests.push(...session.requests);
+      await session.close();
+      await own?.close();
+    }
+    if (skipped !== null) {
+      console.log(`# skipped in ${options.browser}: ${testCase.name}: ${skipped}`);
+      t.skip(skipped);
+    }
+  });
+}
+
+test('the page asks for nothing but its own three files', () => {
+  const own = new Set(['/', ...pageFiles.map((file) => `/${file}`)]);
+  const foreign = pageRequests.filter((url) => {
+    if (url.startsWith('data:') || url.startsWith('blob:')) return false;
+    const parsed = new URL(url);
+    return parsed.origin !== site.origin || !own.has(parsed.pathname);
+  });
+  // A page that names no icon of its own makes the browser ask for /favicon.ico.
+  assert.deepEqual(foreign, [], 'the page asked for more than its own files');
+  const strays = site.requests.filter((request) => !own.has(request.split(' ')[1].split('?')[0]));
+  assert.deepEqual(strays, [], 'the server was asked for more than the page\'s files');
+  for (const file of pageFiles)
+    assert.ok(
+        site.requests.some(
+            (request) => request === `GET /${file}` || (file === 'index.html' && request === 'GET /')),
+        `${file} was never asked for`);
+});

@@ -1,0 +1,398 @@
+// The browser cases: each a scripted timeline of input and the frames expected on the canvas. The same table
+// runs in every browser; a case that needs what the browser's driver cannot do says so and is skipped there.
+import assert from 'node:assert/strict';
+
+import {commandSeen, median, oneTurn, workingCycle} from './lib/frame_steps.mjs';
+import {spots, turnSeconds} from './lib/page_session.mjs';
+import {clientDifference, expectedClient} from './lib/reference_frames.mjs';
+
+const startTurnMs = 50;  // k = 1000000 counts of 50 ns
+
+// The window caption: nine blanks after the name, six before "ESC".
+const caption = 'Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit';
+
+// Frames in the order seen, from the log entries; throws on a picture that is no frame.
+function framesSeen(session, entries, before) {
+  const result = session.framesAndSteps(entries, before);
+  assert.ok(!result.unknown, `the canvas showed a picture that is no frame: ${JSON.stringify(entries)}`);
+  return result;
+}
+
+// The frame shown now and the log's length at that moment.
+async function mark(session) {
+  const now = await session.mark();
+  assert.ok(now.before >= 0, 'the canvas shows no frame');
+  return now;
+}
+
+// Sets the pace by the pointer's place, and lets the turn under way (begun at the earlier pace) end.
+async function paceAt(session, spot) {
+  await session.pointTo(spot);
+  await session.seenDuring(Math.min(1200, turnSeconds(spot) * 1000 * 2 + 200));
+}
+
+// Puts the player into a run state by keys at the steady pace, and checks that it plays so.
+const runStates = {
+  startUpRun: {keys: [], step: 1},
+  runningForwards: {keys: ['+'], step: 1},
+  runningBackwards: {keys: ['-'], step: -1},
+  paused: {keys: ['*'], step: 0},
+};
+async function enter(session, stateName) {
+  await paceAt(session, spots.steady);
+  const state = runStates[stateName];
+  for (const key of state.keys)
+    await session.key(key);
+  const {before, from} = await mark(session);
+  const {steps} = framesSeen(session, (await session.watch(from, 4, 800, 3000)).slice(0, 4), before);
+  const settled = state.step === 0 ? steps.length <= 2 :
+                                     steps.length === 4 && steps[2] === state.step && steps[3] === state.step;
+  assert.ok(settled, `the player did not settle into ${stateName}: it stepped ${JSON.stringify(steps)}`);
+}
+
+// Types `key` and returns the steps the picture takes after it.
+async function stepsAfterKey(session, key, changes, quiet, limit) {
+  const {before, from} = await mark(session);
+  await session.key(key);
+  const entries = await session.watch(from, changes, quiet, limit);
+  return {before, ...framesSeen(session, entries, before)};
+}
+
+// Key commands from each run state: [key, first step at the turn that takes it, step on each turn after].
+const keyTable = {
+  startUpRun: [['+', 2, 1], ['-', -2, -1], [',', 2, 1], ['/', -1, 0], ['.', 1, 0], ['*', 1, 0]],
+  runningForwards: [['-', -2, -1], ['/', 0, 0], ['.', 0, 0]],
+  runningBackwards: [['+', 2, 1], ['/', 0, 0], ['*', 0, 0]],
+  paused: [['+', 2, 1], ['-', -2, -1], ['/', -1, 0], ['.', 1, 0]],
+};
+
+async function expectEnded(session, how) {
+  await session.untilState('ended', 5000);
+  const endedAt = (await session.recorder()).states.at(-1).t;
+  const visible = await session.page.evaluate(() => {
+    const ended = document.getElementById('ended');
+    return !ended.hidden && ended.getClientRects().length > 0 ? ended.textContent : null;
+  });
+  assert.ok(
+      visible?.includes('Quillomat has ended.'), `after ${how} the ended note is not shown: ${visible}`);
+  // No further change on the canvas (a frame drawn in the very refresh the state changed may still land).
+  await session.seenDuring(1000);
+  const late = (await session.recorder()).log.filter((entry) => entry.t > endedAt + 40);
+  assert.deepEqual(late, [], `the canvas changed after ${how} ended the program`);
+}
+
+// The first frame the page painted since its last start is frame 0, pixel for pixel in the client area.
+// `logFrom`: the first log entry of this start.
+async function expectFrameZeroAtStart(session, what, logFrom = 0) {
+  await session.until(
+      (recorder, from) => recorder.log.slice(from).some((e) => e.frame !== -1), 5000, logFrom);
+  const first = (await session.recorder()).log.slice(logFrom).find((entry) => entry.frame !== -1);
+  assert.equal(first?.frame, 0, `${what}: the first frame painted is frame ${first?.frame}, not frame 0`);
+  const shown = await session.clientFirstShown();
+  assert.ok(shown !== null, `${what}: no frame was painted`);
+  const difference = clientDifference(shown, session.references.frameZeroClient);
+  assert.equal(
+      difference, null, `${what}: the client area is not frame 0 at (2, 2) in its border: ${difference}`);
+}
+
+async function startAgain(session) {
+  const recorder = await session.recorder();
+  const [statesFrom, logFrom] = [recorder.states.length, recorder.log.length];
+  await session.page.click('#start-again');
+  await session.untilState('running', 60000);
+  const states = (await session.recorder()).states.slice(statesFrom).map((s) => s.state);
+  assert.deepEqual(states.slice(0, 1), ['starting'], `"Start again" went through ${states}`);
+  await expectFrameZeroAtStart(session, 'started again', logFrom);
+  const {frames} = framesSeen(session, await session.watch(await session.logLength(), 3, 1000, 3000), 0);
+  assert.ok(frames.length >= 3, `started again, the run did not go on: ${frames}`);
+}
+
+export const cases = [
+  {
+    name:
+        'the page starts with frame 0 at (2, 2) in the sunken border, pixel for pixel, and the canvas focused',
+    async run(session) {
+      await expectFrameZeroAtStart(session, 'at start');
+      const page = await session.page.evaluate(() => {
+        const canvas = document.getElementById('window');
+        const rect = canvas.getBoundingClientRect();
+        return {
+          title: document.title,
+          titleElement: document.querySelector('title')?.textContent,
+          caption: document.getElementById('caption')?.textContent,
+          captionSpace: getComputedStyle(document.getElementById('caption')).whiteSpace,
+          buffer: [canvas.width, canvas.height],
+          css: [rect.width, rect.height],
+          focused: document.activeElement === canvas,
+          keysShown: !document.getElementById('keys').hidden,
+          failureShown: !document.getElementById('failure').hidden,
+        };
+      });
+      // document.title strips and collapses runs of blanks by definition; the <title> element keeps them.
+      assert.equal(page.titleElement, caption, 'the <title> is not the caption');
+      assert.equal(page.title, caption.replace(/ +/g, ' '), 'document.title is not the caption');
+      assert.equal(page.caption, caption, 'the heading above the canvas is not the caption');
+      assert.equal(page.captionSpace, 'pre', 'the heading collapses the caption\'s blanks');
+      assert.deepEqual(page.buffer, [512, 384]);
+      assert.deepEqual(page.css, [512, 384]);
+      assert.ok(page.focused, 'the canvas does not have the keyboard focus');
+      assert.ok(!page.keysShown, 'the key buttons show with a fine pointer');
+      assert.ok(!page.failureShown, 'the failure line shows');
+    },
+  },
+  {
+    name: 'the start-up run moves one frame a turn at 50 ms a turn',
+    async run(session) {
+      const entries = await session.watch(await session.logLength(), 30, 2000, 6000);
+      const before = entries.length > 0 ? (entries[0].frame + 47) % 48 : 0;
+      const {frames, steps} = framesSeen(session, entries, before);
+      assert.ok(frames.length >= 20, `only ${frames.length} frames in 6 s: ${frames}`);
+      // The recorder looks once a refresh; on a loaded machine it may miss a refresh and with it a frame, but
+      // most turns show as single steps and none goes back or stands.
+      const later = steps.slice(1);
+      assert.ok(later.every((s) => s >= 1 && s <= 3), `steps ${JSON.stringify(steps)}`);
+      assert.ok(later.filter((s) => s === 1).length >= later.length * 0.8, `steps ${JSON.stringify(steps)}`);
+      const intervals = entries.slice(1).map((e, i) => e.t - entries[i].t);
+      // The frames advanced over the time taken: never faster than the count allows; a loaded machine may
+      // make single turns late, not most of them twice as long.
+      const mean = (entries.at(-1).t - entries[0].t) / later.reduce((sum, s) => sum + s, 0);
+      assert.ok(mean >= startTurnMs * 0.9, `a turn took ${mean.toFixed(1)} ms on average`);
+      assert.ok(median(intervals) <= startTurnMs * 2, `the median turn took ${median(intervals)} ms`);
+    },
+  },
+  ...Object.entries(keyTable).map(
+      ([stateName, keys]) => ({
+        name: `each command key from ${stateName} moves the picture as its command says`,
+        async run(session) {
+          // The start-up run sets no run flag and only a fresh page is in it.
+          for (const [index, [key, first, then]] of keys.entries()) {
+            if (stateName === 'startUpRun' && index > 0) await session.load();
+            await enter(session, stateName);
+            const {before, steps} = await stepsAfterKey(session, key, 3, 1000, 4000);
+            assert.ok(
+                commandSeen(steps, runStates[stateName].step, first, then),
+                `"${key}" from frame ${before}: steps ${JSON.stringify(steps)}; expected ${first} then ${
+                    then}`);
+          }
+        },
+      })),
+  {
+    name: '\'.\' stops and steps one when stopped; \'/\' steps back one',
+    async run(session) {
+      await paceAt(session, spots.steady);
+      for (const [key, expected] of [['.', [1]], ['.', [1]], ['.', [1]], ['/', [-1]], ['/', [-1]]]) {
+        const {steps} = await stepsAfterKey(session, key, 3, 900, 3000);
+        // The first '.' lands in the running start-up run: one ordinary step may come before its own.
+        const ok = JSON.stringify(steps) === JSON.stringify(expected) ||
+            (key === '.' && JSON.stringify(steps) === '[1,1]');
+        assert.ok(ok, `"${key}": steps ${JSON.stringify(steps)}, expected ${JSON.stringify(expected)}`);
+      }
+      // Paused, the whole client area is the frame shown, pixel for pixel.
+      const {before} = await mark(session);
+      const difference = clientDifference(await session.readClient(), session.references.clientWith(before));
+      assert.equal(difference, null, `paused on frame ${before}: ${difference}`);
+    },
+  },
+  {
+    name: 'the space bar cycles the whole animation, the turn alone and the working cycle',
+    async run(session) {
+      await paceAt(session, spots.brisk);
+      const sequenceOf = (frames) => ({
+        inTurn: frames.every((f) => f >= oneTurn.first && f < oneTurn.first + oneTurn.length),
+        inCycle: frames.every((f) => f >= workingCycle.first && f < workingCycle.first + workingCycle.length),
+      });
+      const seenAfterSpace = async (ms) => {
+        await session.key(' ');
+        await session.seenDuring(300);
+        const {before} = await mark(session);
+        return framesSeen(session, await session.seenDuring(ms), before).frames;
+      };
+      // A loop shows as a step back from the sequence's end to its start; the recorder may miss a frame or
+      // two on a loaded machine, so the exact end frames are not required.
+      const loops = (frames) => frames.some((f, i) => i > 0 && f < frames[i - 1]);
+      const turn = await seenAfterSpace(3200);
+      assert.ok(sequenceOf(turn).inTurn, `after one space, frames outside the turn: ${turn}`);
+      assert.ok(loops(turn) && turn.length >= 15, `the turn did not run and loop: ${turn}`);
+      const cycle = await seenAfterSpace(2600);
+      assert.ok(sequenceOf(cycle).inCycle, `after two spaces, frames outside the working cycle: ${cycle}`);
+      assert.ok(loops(cycle) && cycle.length >= 12, `the working cycle did not run and loop: ${cycle}`);
+      const whole = await seenAfterSpace(3200);
+      const cutAway = whole.filter((f) => f >= 24 && !(f >= workingCycle.first && f <= 44));
+      assert.ok(cutAway.length > 0, `three spaces did not bring back the whole animation: ${whole}`);
+      assert.ok(whole.length >= 20, `the whole animation did not run on: ${whole}`);
+    },
+  },
+  {
+    name: 'the pointer at the top left runs faster than at the bottom right',
+    async run(session) {
+      const rateAt = async (spot, ms) => {
+        await paceAt(session, spot);
+        const entries = await session.seenDuring(ms);
+        const {ticks} = await session.recorder();
+        return {entries, rate: (entries.length * 1000) / ms, ticks};
+      };
+      const slow = await rateAt(spots.slowest, 3000);
+      const fast = await rateAt(spots.fastest, 1500);
+      const slowTurn = turnSeconds(spots.slowest);
+      // Never faster than the count allows; at the top left a turn per refresh, far above the bottom right.
+      assert.ok(slow.rate <= (1 / slowTurn) * 1.2, `bottom right: ${slow.rate.toFixed(1)} frames a second`);
+      assert.ok(slow.rate >= (1 / slowTurn) * 0.4, `bottom right: ${slow.rate.toFixed(1)} frames a second`);
+      assert.ok(
+          fast.rate >= slow.rate * 4,
+          `top left ${fast.rate.toFixed(1)} against bottom right ${slow.rate.toFixed(1)} frames a second`);
+    },
+  },
+  {
+    name: 'a click starts scrubbing: moves down and up step, also with the button held outside the canvas',
+    async run(session) {
+      const start = await session.pointTo(spots.steady);
+      await session.seenDuring(400);
+      const page = session.page;
+      // `ordinary`: the start-up run goes on until the first move in scrub mode; one of its steps may come
+      // first.
+      const expectStep = async (move, step, what, ordinary = 0) => {
+        const {before, from} = await mark(session);
+        await move();
+        const {steps} = framesSeen(session, await session.watch(from, 3, 700, 2500), before);
+        assert.ok(
+            commandSeen(steps, ordinary, step, 0),
+            `${what}: from frame ${before} the steps were ${JSON.stringify(steps)}, expected [${step}]`);
+      };
+      await page.mouse.click(start.x, start.y);
+      let y = start.y;
+      await expectStep(() => page.mouse.move(start.x, (y += 12)), 1, 'the first move down in scrub mode', 1);
+      await expectStep(() => page.mouse.move(start.x, (y += 12)), 1, 'a move down');
+      await expectStep(() => page.mouse.move(start.x, (y -= 12)), -1, 'a move up');
+      await expectStep(() => page.mouse.move(start.x, (y -= 12)), -1, 'another move up');
+      // Pressed over the picture and held, then out below the canvas.
+      await page.mouse.down();
+      const below = (await session.pagePoint(spots.steady.x, 383)).y + 40;
+      await expectStep(() => page.mouse.move(start.x, below), 1, 'out of the canvas with the button held');
+      await expectStep(() => page.mouse.move(start.x, below + 12), 1, 'down outside the canvas, held');
+      await expectStep(() => page.mouse.move(start.x, below - 6), -1, 'up outside the canvas, held');
+      await page.mouse.up();
+      // Back over the picture (a move in scrub mode steps once), then the second click puts the run back.
+      await expectStep(() => page.mouse.move(start.x, start.y), -1, 'back over the picture');
+      await session.seenDuring(700);
+      await page.mouse.click(start.x, start.y);
+      const {before, from} = await mark(session);
+      const {steps} = framesSeen(session, await session.watch(from, 6, 1000, 3000), before);
+      // A turn a refresh now: the recorder may miss one on a loaded machine, but the run goes forwards.
+      assert.ok(
+          steps.length >= 6 && steps.every((s) => s === 1 || s === 2),
+          `the run did not go on forwards: ${steps}`);
+    },
+  },
+  {
+    name: 'Escape ends the program and "Start again" starts it at frame 0',
+    async run(session) {
+      await session.key('Escape');
+      await expectEnded(session, 'Escape');
+      await startAgain(session);
+    },
+  },
+  {
+    name: 'a double click ends the program and "Start again" starts it at frame 0',
+    async run(session) {
+      const point = await session.pointTo(spots.steady);
+      await session.page.mouse.click(point.x, point.y, {count: 2});
+      await expectEnded(session, 'a double click');
+      await startAgain(session);
+    },
+  },
+  {
+    name: 'space and \'/\' reach the program and neither scroll the page nor open a find bar',
+    async run(session) {
+      const page = session.page;
+      const scroll = await page.evaluate(() => {
+        document.body.style.minHeight = '4000px';
+        window.__keysSeen = [];
+        // Listening last, on the window: whether the page kept each key's default action from happening.
+        window.addEventListener('keydown', (e) => window.__keysSeen.push([e.key, e.defaultPrevented]));
+        return {scrollable: document.scrollingElement.scrollHeight - innerHeight, y: scrollY};
+      });
+      assert.ok(scroll.scrollable > 1000, 'the page did not become scrollable');
+      assert.equal(scroll.y, 0);
+      await paceAt(session, spots.steady);
+      // "/" in the start-up run: one step back and stop.
+      const slash = await stepsAfterKey(session, '/', 3, 900, 3000);
+      assert.ok(commandSeen(slash.steps, 1, -1, 0), `"/": steps ${JSON.stringify(slash.steps)}`);
+      // Space while paused keeps the picture; '.' then steps one, which it would not if a find bar had taken
+      // the keys after '/'.
+      const space = await stepsAfterKey(session, ' ', 2, 600, 2000);
+      assert.deepEqual(
+          space.steps, [], `space while paused moved the picture: ${JSON.stringify(space.steps)}`);
+      const dot = await stepsAfterKey(session, '.', 2, 800, 2500);
+      assert.deepEqual(dot.steps, [1], `"." after "/" and space: steps ${JSON.stringify(dot.steps)}`);
+      // The turn alone is current now: a run shows only its frames.
+      await session.key('+');
+      const {frames} = framesSeen(session, await session.seenDuring(2500), dot.frames.at(-1));
+      assert.ok(frames.length >= 8 && frames.every((f) => f < 24), `after space, "+" ran through ${frames}`);
+      const after = await page.evaluate(() => ({y: scrollY, keys: window.__keysSeen}));
+      assert.equal(after.y, 0, 'the page scrolled');
+      for (const [key, prevented] of after.keys)
+        if (key === ' ' || key === '/') assert.ok(prevented, `the page left "${key}" to the browser`);
+      assert.ok(after.keys.some(([key]) => key === '/') && after.keys.some(([key]) => key === ' '));
+    },
+  },
+  {
+    name: 'with a coarse pointer the key buttons show and type their keys',
+    touch: true,
+    async run(session, skip) {
+      const page = session.page;
+      const coarse = await page.evaluate(() => matchMedia('(pointer: coarse)').matches);
+      if (!coarse)
+        return skip('puppeteer-core could not give this browser a coarse pointer (touch emulation)');
+      const buttons = await page.evaluate(() => {
+        const keys = document.getElementById('keys');
+        return {
+          shown: !keys.hidden && keys.getClientRects().length > 0,
+          values: [...keys.querySelectorAll('button[data-key]')].map((b) => b.dataset.key),
+        };
+      });
+      assert.ok(buttons.shown, 'the key buttons do not show with a coarse pointer');
+      assert.deepEqual([...buttons.values].sort(), [' ', '*', '+', ',', '-', '.', '/', 'Escape'].sort());
+      const tapKey = async (key) => {
+        const handle = await page.$(`#keys button[data-key="${key}"]`);
+        await handle.tap();
+      };
+      await paceAt(session, spots.steady);
+      // A tap arrives later than a key press (touch events, then the click), later still on a loaded machine:
+      // any number of ordinary steps may come before the command's own, as long as it comes.
+      const stepsAfterTap = async (key, changes, quiet, limit) => {
+        const {before, from} = await mark(session);
+        await tapKey(key);
+        return framesSeen(session, await session.watch(from, changes, quiet, limit), before).steps;
+      };
+      let steps = await stepsAfterTap('.', 60, 900, 6000);
+      assert.ok(commandSeen(steps, 1, 1, 0, steps.length), `"." button: ${JSON.stringify(steps)}`);
+      steps = await stepsAfterTap('/', 3, 900, 3000);
+      assert.deepEqual(steps, [-1], `"/" button: ${JSON.stringify(steps)}`);
+      steps = await stepsAfterTap('+', 4, 1500, 4000);
+      assert.ok(commandSeen(steps, 0, 2, 1), `"+" button: ${JSON.stringify(steps)}`);
+      steps = await stepsAfterTap('-', 12, 1500, 6000);
+      assert.ok(commandSeen(steps, 1, -2, -1, 9), `"-" button: ${JSON.stringify(steps)}`);
+      await tapKey('Escape');
+      await expectEnded(session, 'the Escape button');
+    },
+  },
+  {
+    name: 'on a narrow viewport the canvas scales down and the pointer still sets the speed',
+    viewport: {width: 360, height: 640},
+    async run(session) {
+      const css = await session.page.evaluate(() => {
+        const rect = document.getElementById('window').getBoundingClientRect();
+        return {width: rect.width, height: rect.height, right: rect.right, viewport: innerWidth};
+      });
+      assert.ok(css.width < 360 && css.right <= css.viewport, `the canvas is ${css.width} wide`);
+      assert.ok(Math.abs(css.height - (css.width * 384) / 512) <= 1, `${css.width} x ${css.height}`);
+      // The bottom right of the scaled picture is the slowest spot, as on the full-size canvas.
+      await paceAt(session, spots.slowest);
+      const slow = (await session.seenDuring(2400)).length / 2.4;
+      await paceAt(session, spots.fastest);
+      const fast = (await session.seenDuring(1200)).length / 1.2;
+      assert.ok(slow <= (1 / turnSeconds(spots.slowest)) * 1.2, `bottom right: ${slow} frames a second`);
+      assert.ok(fast >= slow * 4, `top left ${fast} against bottom right ${slow} frames a second`);
+    },
+  },
+];
