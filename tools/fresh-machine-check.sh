@@ -226,8 +226,17 @@ git clone --quiet --no-local "$repo" "$first/root/quillomat"
 git -C "$first/root/quillomat" checkout --quiet --detach "$(git -C "$repo" rev-parse HEAD)"
 
 if [ "$what" = web ]; then
+  # The browser tests' driver comes from the npm registry over TLS. Where this machine's network is reached
+  # through a proxy that it trusts by certificates of its own (/usr/local/share/ca-certificates), the fresh
+  # system is given the same trust, as its owner would give it; ca-certificates adds them to the system's
+  # bundle when the build installs it, and Node.js is pointed at that bundle.
+  if compgen -G '/usr/local/share/ca-certificates/*.crt' > /dev/null; then
+    mkdir -p "$first/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$first/usr/local/share/ca-certificates/"
+  fi
   stage "web build: bash tools/web/build.sh"
-  run_logged web-build "$first" /bin/bash -c 'cd /root/quillomat && bash tools/web/build.sh'
+  run_logged web-build "$first" /bin/bash -c \
+    'export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt; cd /root/quillomat && bash tools/web/build.sh'
   tail -n 12 "$logs/$release-web-build.log" | sed 's/^/    /'
   stage done
   echo "fresh-machine-check: the web build on Debian $release passed in $((SECONDS - check_start)) s"
