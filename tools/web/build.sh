@@ -30,7 +30,8 @@ case "${ID:-}:${VERSION_CODENAME:-}" in
 esac
 
 step "installing what is missing"
-packages=(emscripten nodejs cmake make dpkg-dev python3 chromium firefox-esr libjpeg-turbo-progs)
+# ca-certificates: the browser tests' driver comes from the npm registry over TLS.
+packages=(emscripten nodejs cmake make dpkg-dev python3 ca-certificates chromium firefox-esr libjpeg-turbo-progs)
 # The browser tests' driver comes from npm; a Node.js that brings its own npm needs no other.
 command -v npm > /dev/null || packages+=(npm)
 bash tools/install-missing.sh "${packages[@]}"
