@@ -51,9 +51,7 @@ EM_JS(void, quillomat_put_on_canvas, (const int* rects, int count), {
 // sleeps, and the fill that follows the first picture does not sleep: without this the first turn's picture
 // would replace frame 0 before the page ever showed it.
 EM_JS(void, quillomat_sleep_until_painted, (), {
-  Asyncify.handleSleep(function(wakeUp) {
-    requestAnimationFrame(function() { setTimeout(wakeUp, 0); });
-  });
+  Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { setTimeout(wakeUp, 0); }); });
 });
 
 // Tells the page that the program runs, once its first picture is on screen.
