@@ -1,20 +1,14 @@
 // The program's outcome in a web page: the page (its #failure line, its #ended box) shows it, through the
 // callbacks it gave the program's module, and a failure goes to the browser's console as an error.
-#include <emscripten.h>
-
 #include <string>
 
 #include "app/failure_report.h"
 
-EM_JS(void, quillomat_page_failed, (const char* line), {
-  var text = UTF8ToString(line);
-  console.error(text);
-  if (Module['quillomatFailed']) Module['quillomatFailed'](text);
-});
-
-EM_JS(void, quillomat_page_ended, (), {
-  if (Module['quillomatEnded']) Module['quillomatEnded']();
-});
+// The page's side, in failure_report.js.
+extern "C" {
+void quillomat_page_failed(const char* line);
+void quillomat_page_ended();
+}
 
 namespace quillomat {
 

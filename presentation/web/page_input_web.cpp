@@ -115,107 +115,11 @@ EMSCRIPTEN_KEEPALIVE void quillomat_page_button(int down, int button, int x, int
 
 }  // extern "C"
 
-// The listeners on the canvas (Module.canvas). (An EM_JS body goes through the C++ tokenizer, which would
-// split `===`: comparisons here are `==` between values of one type.) The keys the program takes have their
-// default action prevented; other keys keep theirs (Tab still moves the focus on).
-EM_JS(int, quillomat_listen_to_page, (int double_click_ms, int double_click_radius), {
-  var canvas = Module['canvas'];
-  if (!canvas || !canvas.addEventListener) return 0;
-  var commandKeys = ' +-*/,.';
-  var sdlMask = function(buttons) {
-    return (buttons & 1 ? 1 : 0) | (buttons & 4 ? 2 : 0) | (buttons & 2 ? 4 : 0);
-  };
-  var sdlButton = function(button) {
-    return button == 0 ? 1 : button == 1 ? 2 : button == 2 ? 3 : 0;
-  };
-  var position = function(event) {
-    var box = canvas.getBoundingClientRect();
-    var x = box.width > 0 ? (event.clientX - box.left) * canvas.width / box.width : 0;
-    var y = box.height > 0 ? (event.clientY - box.top) * canvas.height / box.height : 0;
-    return [ Math.floor(x), Math.floor(y) ];
-  };
-  var last = {x : null, y : null};
-  var press = {button : 0, time : -Infinity, x : 0, y : 0, clicks : 0};
-  var held = 0;
-  var motion = function(at) {
-    if (at[0] == last.x && at[1] == last.y) return;
-    last.x = at[0];
-    last.y = at[1];
-    _quillomat_page_motion(at[0], at[1], held);
-  };
-  var key = function(down, event) {
-    _quillomat_page_key(down, event.key == 'Escape' ? 1 : 0, event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0,
-                        event.altKey ? 1 : 0);
-  };
-  var listeners = {'keydown' : function(event){
-      var command = event.key == 'Escape' || (event.key.length == 1 && commandKeys.indexOf(event.key) >= 0);
-  if (command && !event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
-  key(1, event);
-  var character = event.key.length <= 2 ? event.key.codePointAt(0) : 0;
-  var typed = character >= 32 && String.fromCodePoint(character) == event.key;
-  if (typed && !event.ctrlKey && !event.metaKey && !event.altKey) _quillomat_page_text(character);
-    },
-    'keyup': function(event) {
-  key(0, event); },
-    'pointerdown': function(event) {
-  if (!event.isPrimary) return;
-  var button = sdlButton(event.button);
-  if (button == 0) return;
-  event.preventDefault();
-  canvas.focus();
-  canvas.setPointerCapture(event.pointerId);
-  var at = position(event);
-  motion(at);
-  var now = performance.now();
-  var again = button == press.button && now - press.time <= double_click_ms &&
-              Math.abs(at[0] - press.x) < double_click_radius &&
-              Math.abs(at[1] - press.y) < double_click_radius;
-  press = {
-    button : button,
-    time : now,
-    x : at[0],
-    y : at[1],
-    clicks : again ? Math.min(press.clicks + 1, 255) : 1
-  };
-  held |= 1 << (button - 1);
-  _quillomat_page_button(1, button, at[0], at[1], press.clicks);
-    },
-    'pointermove': function(event) {
-  if (!event.isPrimary) return;
-  held = sdlMask(event.buttons);
-  motion(position(event));
-    },
-    'pointerup': function(event) {
-  if (!event.isPrimary) return;
-  var button = sdlButton(event.button);
-  if (button == 0 || (held & (1 << (button - 1))) == 0) return;
-  var at = position(event);
-  motion(at);
-  held &= ~(1 << (button - 1));
-  _quillomat_page_button(0, button, at[0], at[1], button == press.button ? press.clicks : 1);
-    },
-    // The browser took the pointer away (a touch became a gesture): no release, as when a grab is broken.
-    'pointercancel': function(event) {
-  if (event.isPrimary) held = 0;
-    },
-    'contextmenu': function(event) {
-  event.preventDefault(); }
+// The page's side, in page_input.js.
+extern "C" {
+int quillomat_listen_to_page(int double_click_milliseconds, int double_click_radius);
+void quillomat_stop_listening_to_page();
 }
-;
-for (var type in listeners)
-  canvas.addEventListener(type, listeners[type]);
-Module['quillomatListeners'] = listeners;
-return 1;
-});
-
-EM_JS(void, quillomat_stop_listening_to_page, (), {
-  var canvas = Module['canvas'];
-  var listeners = Module['quillomatListeners'];
-  if (!canvas || !listeners) return;
-  for (var type in listeners)
-    canvas.removeEventListener(type, listeners[type]);
-  delete Module['quillomatListeners'];
-});
 
 namespace quillomat {
 
@@ -237,7 +141,7 @@ PageInput::PageInput() {
   (void)emscripten_set_touchmove_callback(canvas, nullptr, 0, nullptr);
   (void)emscripten_set_touchcancel_callback(canvas, nullptr, 0, nullptr);
   if (quillomat_listen_to_page(double_click_milliseconds, double_click_radius) == 0)
-    throw PresentationFailure("the page has no canvas for the window");
+    throw PresentationFailure("the page has no canvas or keyboard for the window");
 }
 
 PageInput::~PageInput() {

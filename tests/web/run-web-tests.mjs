@@ -1,10 +1,13 @@
 // Runs the browser cases against the built page in one browser:
 //   node run-web-tests.mjs --browser chromium|firefox --site <build dir> --frames <assets/frames>
-// The page's three files are served from 127.0.0.1 on a free port; every request is recorded.
+//                          [--form hosted|one-file] [--only TEXT]
+// hosted (the default): the page's three files served from 127.0.0.1 on a free port, every request recorded.
+// one-file: quillomat.html opened from disk (file://), with the cases marked for it.
 import assert from 'node:assert/strict';
 import {existsSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 import {parseArgs} from 'node:util';
 
 import {startBrowser} from './lib/browsers.mjs';
@@ -19,15 +22,22 @@ const {values: options} = parseArgs({
     site: {type: 'string'},
     frames: {type: 'string'},
     only: {type: 'string'},
+    form: {type: 'string', default: 'hosted'},
   },
 });
-if (!options.browser || !options.site || !options.frames) {
+const forms = {
+  hosted: ['index.html', 'quillomat.js', 'quillomat.wasm'],
+  'one-file': ['quillomat.html'],
+};
+if (!options.browser || !options.site || !options.frames || !forms[options.form]) {
   console.error(
-      'usage: node run-web-tests.mjs --browser chromium|firefox --site DIR --frames DIR [--only TEXT]');
+      'usage: node run-web-tests.mjs --browser chromium|firefox --site DIR --frames DIR ' +
+      '[--form hosted|one-file] [--only TEXT]');
   process.exit(2);
 }
 
-export const pageFiles = ['index.html', 'quillomat.js', 'quillomat.wasm'];
+const oneFile = options.form === 'one-file';
+const pageFiles = forms[options.form];
 const siteDir = path.resolve(options.site);
 for (const file of pageFiles)
   if (!existsSync(path.join(siteDir, file))) {
@@ -46,7 +56,10 @@ before(async () => {
   references.grid = sampleGrid(frames);
   references.frameZeroClient = expectedClient(frames[0]);
   references.clientWith = (frame) => expectedClient(frames[frame]);
-  site = await serveFiles(siteDir, pageFiles);
+  // The one file is opened where it lies, as a double click on it would; nothing serves it.
+  site = oneFile ?
+      {url: pathToFileURL(path.join(siteDir, pageFiles[0])).href, requests: [], close: async () => {}} :
+      await serveFiles(siteDir, pageFiles);
   ({browser, close: closeBrowser} = await startBrowser(options.browser));
   console.log(`# ${options.browser}: ${await browser.version()}, page at ${site.url}`);
 });
@@ -56,7 +69,8 @@ after(async () => {
   await site?.close();
 });
 
-const selected = cases.filter((c) => !options.only || c.name.includes(options.only));
+const selected =
+    cases.filter((c) => (!options.only || c.name.includes(options.only)) && (!oneFile || c.oneFile));
 for (const testCase of selected) {
   test(testCase.name, {timeout: 180000}, async (t) => {
     // A case for a touch screen gets a browser of its own that has one.
@@ -83,7 +97,15 @@ for (const testCase of selected) {
   });
 }
 
-test('the page asks for nothing but its own three files', () => {
+test(`the page asks for nothing but its own ${pageFiles.length === 1 ? 'file' : 'files'}`, () => {
+  if (oneFile) {
+    const own = site.url;
+    const foreign =
+        pageRequests.filter((url) => url !== own && !url.startsWith('data:') && !url.startsWith('blob:'));
+    assert.deepEqual(foreign, [], 'the page in one file asked for more than itself');
+    assert.ok(pageRequests.includes(own), 'the page was never opened');
+    return;
+  }
   const own = new Set(['/', ...pageFiles.map((file) => `/${file}`)]);
   const foreign = pageRequests.filter((url) => {
     if (url.startsWith('data:') || url.startsWith('blob:')) return false;

@@ -1,5 +1,6 @@
 // The browser cases: each a scripted timeline of input and the frames expected on the canvas. The same table
 // runs in every browser; a case that needs what the browser's driver cannot do says so and is skipped there.
+// The cases marked `oneFile` run against the page in one file, opened from disk, as well.
 import assert from 'node:assert/strict';
 
 import {commandSeen, median, oneTurn, workingCycle} from './lib/frame_steps.mjs';
@@ -107,8 +108,47 @@ async function startAgain(session) {
   assert.ok(frames.length >= 3, `started again, the run did not go on: ${frames}`);
 }
 
+// Starts listening, last and on the window, to the keys typed: whether the page kept each key's default
+// action from happening, and when.
+async function watchKeys(session) {
+  await session.page.evaluate(() => {
+    window.__keysSeen = [];
+    window.addEventListener(
+        'keydown', (e) => window.__keysSeen.push([e.key, e.defaultPrevented, performance.now()]));
+  });
+}
+async function keysSeen(session) { return session.page.evaluate(() => window.__keysSeen); }
+
+// Makes the page far taller than the window, so that a key that scrolls would show.
+async function makeScrollable(session) {
+  const scroll = await session.page.evaluate(() => {
+    document.body.style.minHeight = '4000px';
+    return {scrollable: document.scrollingElement.scrollHeight - innerHeight, y: scrollY};
+  });
+  assert.ok(scroll.scrollable > 1000, 'the page did not become scrollable');
+  assert.equal(scroll.y, 0);
+}
+
+// Types `key` with the modifier keys `held` down.
+async function keyWith(session, held, key) {
+  for (const modifier of held)
+    await session.page.keyboard.down(modifier);
+  await session.page.keyboard.press(key);
+  for (const modifier of [...held].reverse())
+    await session.page.keyboard.up(modifier);
+}
+
+// Frames a second during the next `ms`, after the turn under way has ended.
+async function rateDuring(session, ms) {
+  await session.seenDuring(300);
+  const {before} = await mark(session);
+  const entries = await session.seenDuring(ms);
+  return {rate: (entries.length * 1000) / ms, ...framesSeen(session, entries, before)};
+}
+
 export const cases = [
   {
+    oneFile: true,
     name:
         'the page starts with frame 0 at (2, 2) in the sunken border, pixel for pixel, and the canvas focused',
     async run(session) {
@@ -141,6 +181,7 @@ export const cases = [
     },
   },
   {
+    oneFile: true,
     name: 'the start-up run moves one frame a turn at 50 ms a turn',
     async run(session) {
       const entries = await session.watch(await session.logLength(), 30, 2000, 6000);
@@ -177,6 +218,7 @@ export const cases = [
         },
       })),
   {
+    oneFile: true,
     name: '\'.\' stops and steps one when stopped; \'/\' steps back one',
     async run(session) {
       await paceAt(session, spots.steady);
@@ -223,6 +265,7 @@ export const cases = [
     },
   },
   {
+    oneFile: true,
     name: 'the pointer at the top left runs faster than at the bottom right',
     async run(session) {
       const rateAt = async (spot, ms) => {
@@ -284,6 +327,7 @@ export const cases = [
     },
   },
   {
+    oneFile: true,
     name: 'Escape ends the program and "Start again" starts it at frame 0',
     async run(session) {
       await session.key('Escape');
@@ -393,6 +437,251 @@ export const cases = [
       const fast = (await session.seenDuring(1200)).length / 1.2;
       assert.ok(slow <= (1 / turnSeconds(spots.slowest)) * 1.2, `bottom right: ${slow} frames a second`);
       assert.ok(fast >= slow * 4, `top left ${fast} against bottom right ${slow} frames a second`);
+    },
+  },
+  {
+    name:
+        'keys typed after a click beside the canvas reach the program, with the command keys\' own actions prevented',
+    async run(session) {
+      const page = session.page;
+      await makeScrollable(session);
+      await watchKeys(session);
+      await paceAt(session, spots.steady);
+      const beside = await page.evaluate(() => {
+        const caption = document.getElementById('caption').getBoundingClientRect();
+        const canvas = document.getElementById('window').getBoundingClientRect();
+        return {
+          caption: {x: caption.left + 30, y: caption.top + caption.height / 2},
+          margin: {x: canvas.right + 150, y: canvas.top + 100},
+        };
+      });
+      // The first '.' lands in the running start-up run: one ordinary step may come before its own.
+      await page.mouse.click(beside.caption.x, beside.caption.y);
+      const dot = await stepsAfterKey(session, '.', 3, 900, 3000);
+      assert.ok(
+          commandSeen(dot.steps, 1, 1, 0), `"." after a click on the caption: ${JSON.stringify(dot.steps)}`);
+      await page.mouse.click(beside.margin.x, beside.margin.y);
+      const focused = await page.evaluate(() => document.activeElement === document.getElementById('window'));
+      assert.ok(!focused, 'a click beside the canvas left the focus on it');
+      const slash = await stepsAfterKey(session, '/', 3, 900, 3000);
+      assert.deepEqual(slash.steps, [-1], `"/" after a click in the margin: ${JSON.stringify(slash.steps)}`);
+      // Space switches to the turn alone: "+" then runs through it only.
+      await session.key(' ');
+      await session.key('+');
+      const {frames} = framesSeen(session, await session.seenDuring(2500), slash.frames.at(-1));
+      assert.ok(frames.length >= 8 && frames.every((f) => f < 24), `after space, "+" ran through ${frames}`);
+      assert.equal(await page.evaluate(() => scrollY), 0, 'the page scrolled');
+      for (const [key, prevented] of await keysSeen(session))
+        assert.ok(prevented, `the page left "${key}" to the browser`);
+      await session.key('Escape');
+      await expectEnded(session, 'Escape typed after a click beside the canvas');
+    },
+  },
+  {
+    name:
+        '\'*\' typed with AltGr (Ctrl and Alt, as Windows reports it) is a command; Ctrl with \'.\' is the browser\'s',
+    async run(session) {
+      await watchKeys(session);
+      await paceAt(session, spots.steady);
+      const {before, from} = await mark(session);
+      await keyWith(session, ['Control', 'Alt'], '*');
+      const star = framesSeen(session, await session.watch(from, 3, 1000, 3000), before);
+      assert.ok(commandSeen(star.steps, 1, 1, 0), `"*" with AltGr: steps ${JSON.stringify(star.steps)}`);
+      // Paused now: a shortcut with Ctrl alone moves nothing.
+      const paused = await mark(session);
+      await keyWith(session, ['Control'], '.');
+      const shortcut = framesSeen(session, await session.watch(paused.from, 2, 800, 2000), paused.before);
+      assert.deepEqual(
+          shortcut.steps, [], `Ctrl and "." moved the picture: ${JSON.stringify(shortcut.steps)}`);
+      const keys = Object.fromEntries((await keysSeen(session)).map(([key, prevented]) => [key, prevented]));
+      assert.equal(keys['*'], true, 'the page left "*" with AltGr to the browser');
+      assert.equal(keys['.'], false, 'the page took Ctrl and "." from the browser');
+    },
+  },
+  {
+    name: 'keys typed while the page loads do not scroll it and reach the program, in order, once it runs',
+    async run(session) {
+      const page = session.page;
+      // The program arrives two seconds late, as over a slow network.
+      session.site.delayNext('quillomat.wasm', 2000);
+      await session.load({until: null});
+      assert.equal(await page.evaluate(() => document.body.dataset.state), 'starting');
+      await makeScrollable(session);
+      await watchKeys(session);
+      // Space: the turn alone; '-': back one and run backwards.
+      await session.key(' ');
+      await session.key('-');
+      await session.untilState('running', 60000);
+      const states = (await session.recorder()).states;
+      const running = states.find((s) => s.state === 'running').t;
+      const keys = await keysSeen(session);
+      assert.ok(
+          keys.length === 2 && keys.every(([, , t]) => t < running), `keys typed ${JSON.stringify(keys)}`);
+      assert.ok(
+          keys.every(([, prevented]) => prevented),
+          `the page left keys to the browser: ${JSON.stringify(keys)}`);
+      assert.equal(await page.evaluate(() => scrollY), 0, 'the page scrolled');
+      await expectFrameZeroAtStart(session, 'keys typed while loading');
+      const {frames, steps} =
+          framesSeen(session, await session.watch(await session.logLength(), 4, 1500, 4000), 0);
+      assert.ok(
+          frames.length >= 3 && frames.every((f) => f < 24) && steps.slice(1).every((s) => s === -1),
+          `after space and "-" typed while loading, the frames were ${frames}`);
+    },
+  },
+  {
+    name: 'a finger: a drag sets the pace and clicks nothing, a tap toggles scrub mode, a drag then steps',
+    touch: true,
+    async run(session, skip) {
+      const page = session.page;
+      if (!page.touchscreen) return skip('this browser\'s driver has no touch screen');
+      // Drawn from the middle to the top left: the display's pace, and no scrub mode (the run goes on).
+      try {
+        await session.drawFinger(spots.steady, spots.fastest);
+      } catch (error) {
+        return skip(`this browser's driver could not touch the page: ${error.message}`);
+      }
+      const fast = await rateDuring(session, 1500);
+      assert.ok(fast.rate >= 20, `after a drag to the top left, ${fast.rate.toFixed(1)} frames a second`);
+      assert.ok(
+          fast.steps.every((s) => s >= 1 && s <= 3), `the run did not go on: ${JSON.stringify(fast.steps)}`);
+      // A tap: scrub mode, where the run goes on until the first move. At once a drag down: no double click
+      // with the tap, and its release is no click: the picture stands after it.
+      await session.tap(spots.fastest);
+      await session.drawFinger({x: 200, y: 40}, {x: 200, y: 200}, {steps: 4, pause: 250});
+      assert.equal(
+          await page.evaluate(() => document.body.dataset.state), 'running', 'the drag ended the program');
+      await session.seenDuring(300);
+      const standing = await session.seenDuring(800);
+      assert.deepEqual(standing, [], 'after a tap and a drag the picture did not stand');
+      // Another drag down, from below where the last one ended: each move, and the touch itself, steps one
+      // frame forwards.
+      const {before, from} = await mark(session);
+      await session.drawFinger({x: 300, y: 210}, {x: 300, y: 370}, {steps: 4, pause: 250});
+      const dragged = framesSeen(session, await session.watch(from, 6, 800, 3000), before);
+      assert.deepEqual(dragged.steps, [1, 1, 1, 1, 1], 'a drag down in scrub mode');
+      const still = await session.seenDuring(800);
+      assert.deepEqual(still, [], 'the picture moved after the finger was lifted');
+      // A tap: the run again.
+      await session.tap({x: 300, y: 370});
+      const again = await rateDuring(session, 1000);
+      assert.ok(
+          again.steps.length >= 4 && again.steps.every((s) => s >= 1),
+          `the run did not come back: ${JSON.stringify(again.steps)}`);
+      // Two taps in quick succession: a double click, which ends the program.
+      await session.tap({x: 300, y: 370});
+      await session.tap({x: 302, y: 368});
+      await expectEnded(session, 'a double tap');
+    },
+  },
+  {
+    name:
+        'five ends and starts in a row: nothing on the page moves, each start shows frame 0 first, the pace holds',
+    async run(session) {
+      const page = session.page;
+      // Where the picture and a line under it are, at every change of the page's state.
+      await page.evaluate(() => {
+        const below = document.createElement('p');
+        below.id = 'below';
+        below.textContent = 'a line under the picture';
+        document.body.append(below);
+        const place = () => {
+          const stage = document.getElementById('window').parentElement.getBoundingClientRect();
+          return JSON.stringify([stage.top, stage.height, below.getBoundingClientRect().top]);
+        };
+        window.__places = [place()];
+        new MutationObserver(() => window.__places.push(place()))
+            .observe(document.body, {attributes: true, attributeFilter: ['data-state']});
+      });
+      for (let round = 1; round <= 5; round++) {
+        await session.key('Escape');
+        await expectEnded(session, `Escape, end ${round}`);
+        await startAgain(session);
+      }
+      const places = await page.evaluate(() => window.__places);
+      assert.equal(new Set(places).size, 1, `the picture or the line under it moved: ${places.join(' ')}`);
+      // The start-up run at its pace after the fifth start.
+      const entries = await session.watch(await session.logLength(), 20, 2000, 4000);
+      const {steps} = framesSeen(session, entries, (entries[0].frame + 47) % 48);
+      const mean = (entries.at(-1).t - entries[0].t) / steps.slice(1).reduce((sum, s) => sum + s, 0);
+      assert.ok(
+          mean >= startTurnMs * 0.9 && mean <= startTurnMs * 1.5,
+          `a turn took ${mean.toFixed(1)} ms on average`);
+    },
+  },
+  {
+    name: 'the page\'s memory does not grow from start to start',
+    async run(session, skip) {
+      const page = session.page;
+      let devtools;
+      try {
+        devtools = await page.createCDPSession();
+      } catch (error) {
+        return skip(
+            'forcing a garbage collection needs Chromium\'s DevTools protocol, which this driver lacks');
+      }
+      const collect = async () => {
+        await devtools.send('HeapProfiler.collectGarbage');
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        await devtools.send('HeapProfiler.collectGarbage');
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      };
+      // Every program instance started from now on is watched until the garbage collector takes it.
+      await page.evaluate(() => {
+        window.__instances = {started: 0, collected: 0};
+        const gone = new FinalizationRegistry(() => window.__instances.collected++);
+        const create = window.createQuillomat;
+        window.createQuillomat = (options) => create(options).then((instance) => {
+          window.__instances.started++;
+          gone.register(instance, null);
+          return instance;
+        });
+      });
+      const heap = async () => {
+        await collect();
+        const {metrics} = await devtools.send('Performance.getMetrics');
+        return metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+      };
+      await devtools.send('Performance.enable');
+      const first = await heap();
+      for (let round = 1; round <= 5; round++) {
+        await session.key('Escape');
+        await session.untilState('ended', 5000);
+        await startAgain(session);
+      }
+      const last = await heap();
+      const instances = await page.evaluate(() => window.__instances);
+      console.log(
+          `# JS heap ${(first / 2 ** 20).toFixed(1)} MiB before, ${
+              (last / 2 ** 20).toFixed(1)} MiB after five starts; ` +
+          `${instances.started} instances started, ${instances.collected} collected`);
+      // The running one stays; every ended one is gone, with its 64 MB of memory.
+      assert.equal(instances.started, 5);
+      assert.ok(instances.collected >= 4, `of five instances started, ${instances.collected} were collected`);
+      assert.ok(last < first + 8 * 2 ** 20, `the JS heap grew from ${first} to ${last} bytes`);
+    },
+  },
+  {
+    name: 'with JavaScript off the page says that it needs JavaScript',
+    async run(session, skip) {
+      const page = session.page;
+      try {
+        await page.setJavaScriptEnabled(false);
+      } catch (error) {
+        return skip(`this browser's driver cannot turn JavaScript off: ${error.message}`);
+      }
+      await session.load({until: null});
+      const shown = await page.evaluate(() => {
+        const line = document.getElementById('needs-javascript');
+        const stage = document.getElementById('window').parentElement;
+        return {
+          line: line && line.getClientRects().length > 0 ? line.textContent : null,
+          stage: stage.getClientRects().length,
+          state: document.body.dataset.state,
+        };
+      });
+      assert.ok(shown.line?.includes('JavaScript'), `no line about JavaScript: ${JSON.stringify(shown)}`);
+      assert.equal(shown.stage, 0, 'an empty picture area shows without JavaScript');
     },
   },
 ];

@@ -5,9 +5,10 @@
 # It installs what is missing (emscripten, Node.js, CMake, the browsers the tests drive, djpeg), builds static
 # SDL2 and libjpeg-turbo for WebAssembly from Debian's source packages into a cache (a second run reuses
 # them), builds into build-web/
-#   index.html   the page
+#   index.html       the page to host
 #   quillomat.js     the program's loader, which the page runs
 #   quillomat.wasm   the program, with the frames inside
+#   quillomat.html   the page, the loader and the program in one file, which also runs opened from disk
 # runs the browser tests (ctest) and prints the three files' sizes, as they are and compressed.
 # QUILLOMAT_JOBS sets the parallel jobs (default 2).
 set -euo pipefail
@@ -63,7 +64,7 @@ ctest --test-dir "$build" --output-on-failure
 
 step "done"
 printf '%-16s %10s %10s\n' file bytes gzip-9
-for file in index.html quillomat.js quillomat.wasm; do
+for file in index.html quillomat.js quillomat.wasm quillomat.html; do
   [ -f "$build/$file" ] || {
     echo "build.sh: the build made no $build/$file" >&2
     exit 1

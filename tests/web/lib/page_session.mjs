@@ -42,9 +42,10 @@ export class PageSession {
     page.on('request', (request) => this.requests.push(request.url()));
   }
 
-  async load() {
+  // Loads the page afresh; `until` the page state to wait for (null: none, once the page has loaded).
+  async load({until = 'running'} = {}) {
     await this.page.goto(this.site.url, {waitUntil: 'load', timeout: 60000});
-    await this.untilState('running', 60000);
+    if (until !== null) await this.untilState(until, 60000);
   }
 
   async close() { await this.page.close(); }
@@ -154,6 +155,28 @@ export class PageSession {
       return {left: rect.left, top: rect.top, width: rect.width, height: rect.height};
     });
     return {x: box.left + ((x + 0.5) * box.width) / 512, y: box.top + ((y + 0.5) * box.height) / 384};
+  }
+
+  // A finger put on the page at client pixel `from`, drawn to `to` in `steps` moves, `pause` ms after the
+  // touch and after each move but the last, and lifted. Throws when the browser's driver has no touch screen.
+  async drawFinger(from, to, {steps = 8, pause = 0} = {}) {
+    const touch = this.page.touchscreen;
+    const start = await this.pagePoint(from.x, from.y);
+    const end = await this.pagePoint(to.x, to.y);
+    await touch.touchStart(start.x, start.y);
+    for (let i = 1; i <= steps; i++) {
+      if (pause > 0) await new Promise((resolve) => setTimeout(resolve, pause));
+      await touch.touchMove(
+          start.x + ((end.x - start.x) * i) / steps, start.y + ((end.y - start.y) * i) / steps);
+    }
+    await touch.touchEnd();
+  }
+
+  // A finger put on the page at client pixel `at` and lifted where it touched.
+  async tap(at) {
+    const point = await this.pagePoint(at.x, at.y);
+    await this.page.touchscreen.touchStart(point.x, point.y);
+    await this.page.touchscreen.touchEnd();
   }
 
   async pointTo(spot) {

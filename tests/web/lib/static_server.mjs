@@ -14,10 +14,12 @@ const types = {
 };
 
 // Serves the named files of `root` (and "/" as index.html), nothing else. Every request, served or not, is
-// kept in `requests` as "METHOD /path".
+// kept in `requests` as "METHOD /path". `delayNext(file, ms)` holds the next answer for that file back by
+// `ms`, as a slow network would.
 export async function serveFiles(root, files) {
   const requests = [];
   const served = new Set(files);
+  const delays = new Map();
   const server = createServer(async (request, response) => {
     requests.push(`${request.method} ${request.url}`);
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') ||
@@ -26,6 +28,11 @@ export async function serveFiles(root, files) {
       response.writeHead(404, {'Content-Type': 'text/plain'});
       response.end('not here\n');
       return;
+    }
+    const delay = delays.get(name);
+    if (delay !== undefined) {
+      delays.delete(name);
+      await new Promise((resolve) => setTimeout(resolve, delay));
     }
     try {
       const body = await readFile(path.join(root, name));
@@ -49,6 +56,7 @@ export async function serveFiles(root, files) {
     url: `http://127.0.0.1:${port}/`,
     origin: `http://127.0.0.1:${port}`,
     requests,
+    delayNext: (file, ms) => delays.set(file, ms),
     close: () => new Promise((resolve) => {
       server.closeAllConnections?.();
       server.close(() => resolve());

@@ -1,0 +1,202 @@
+// The page around the program: it starts the program on the canvas, shows how the run ended, starts it again
+// on request, and owns the keyboard. Runs in the page's <head>, before the page's body is there.
+//
+// The keyboard: from the moment the page is there and for as long as the program starts or runs, every key
+// typed anywhere on the page is the program's, as every key is the desktop window's while it is the active
+// window, and the command keys do nothing else (no scrolling, no quick find, no button pressed). Keys typed
+// while the program starts wait, in order, until it runs. Tab and shortcuts with Ctrl or Cmd keep the
+// browser's meaning, and a focused button keeps Enter. A character typed with AltGr is a typed character,
+// also where the system reports AltGr as Ctrl and Alt together.
+'use strict';
+(function() {
+// The characters the program takes as commands, beside Escape.
+var commandCharacters = ' +-*/,.';
+
+var state = 'starting';
+var page = null;  // the page's elements, once they are there
+
+function setState(next) {
+  state = next;
+  if (page) page.body.dataset.state = next;
+}
+
+var keyboard = {
+  sink: null,   // the running program's, given by attach()
+  open: false,  // whether the program takes keys now
+  waiting: [],  // the keys typed before it did
+  // Called by the program once it listens.
+  attach: function(sink) { keyboard.sink = sink; },
+  detach: function() {
+    keyboard.sink = null;
+    keyboard.open = false;
+    keyboard.waiting = [];
+  },
+  hand: function(record) {
+    if (keyboard.open) {
+      keyboard.sink(record);
+    } else if (state === 'starting' || state === 'running') {
+      keyboard.waiting.push(record);
+    }
+  },
+  // The program's run has begun: the keys typed while it started, in order, then every key as it comes. Its
+  // first picture is on screen when it says it runs; it goes on without a pause to put the other frames in
+  // place and to set its start values, which a key taken in between would not outlast. The first task after
+  // that is its first turn's wait.
+  openSoon: function() {
+    setTimeout(function() {
+      if (state !== 'running' || !keyboard.sink) return;
+      keyboard.open = true;
+      var waiting = keyboard.waiting;
+      keyboard.waiting = [];
+      for (var i = 0; i < waiting.length; ++i)
+        keyboard.sink(waiting[i]);
+    }, 0);
+  },
+  // A key typed by other means than the keyboard (the page's key buttons).
+  type: function(key) {
+    if (state !== 'starting' && state !== 'running') return;
+    keyboard.hand(recordOf(key, true, {}));
+    keyboard.hand(recordOf(key, false, {}));
+  },
+};
+
+// The code point of a key that types one character, 0 for any other key.
+function typedCharacter(key) {
+  if (typeof key !== 'string' || key.length === 0 || key.length > 2) return 0;
+  var codePoint = key.codePointAt(0);
+  return codePoint >= 32 && String.fromCodePoint(codePoint) === key ? codePoint : 0;
+}
+
+function recordOf(key, down, modifiers) {
+  return {
+    down: down,
+    escape: key === 'Escape',
+    shift: !!modifiers.shiftKey,
+    control: !!modifiers.ctrlKey,
+    alt: !!modifiers.altKey,
+    text: down ? typedCharacter(key) : 0,
+  };
+}
+
+function isCommand(key) {
+  return key === 'Escape' || (typedCharacter(key) !== 0 && commandCharacters.indexOf(key) >= 0);
+}
+
+// Whether the key is the program's rather than the browser's or the page's.
+function isProgramKey(event) {
+  if (event.isComposing || event.key === 'Tab') return false;
+  var altGraph =
+      (event.getModifierState && event.getModifierState('AltGraph')) || (event.ctrlKey && event.altKey);
+  if ((event.ctrlKey || event.metaKey) && !altGraph) return false;
+  var target = event.target;
+  if (event.key === 'Enter' && target && target.closest &&
+      target.closest('button, a, input, select, textarea'))
+    return false;
+  return true;
+}
+
+function onKey(event) {
+  if (state !== 'starting' && state !== 'running') return;
+  if (!isProgramKey(event)) return;
+  var down = event.type === 'keydown';
+  if (isCommand(event.key)) event.preventDefault();
+  keyboard.hand(recordOf(event.key, down, event));
+}
+window.addEventListener('keydown', onKey, true);
+window.addEventListener('keyup', onKey, true);
+
+function showKeys() {
+  var coarse = page.coarse && page.coarse.matches;
+  page.keys.hidden = !coarse || state === 'ended' || state === 'failed';
+}
+
+// The canvas keeps its place while it shows nothing, so that nothing on the page moves.
+function cover(what) {
+  page.canvas.style.visibility = 'hidden';
+  page.ended.hidden = what !== page.ended;
+  page.failure.hidden = what !== page.failure;
+}
+
+function fail(line) {
+  keyboard.detach();
+  setState('failed');
+  page.failure.textContent = line;
+  cover(page.failure);
+  showKeys();
+}
+
+function ended() {
+  keyboard.detach();
+  setState('ended');
+  cover(page.ended);
+  showKeys();
+  page.startAgain.focus();
+}
+
+function start() {
+  setState('starting');
+  page.ended.hidden = true;
+  page.failure.hidden = true;
+  page.canvas.style.visibility = '';
+  showKeys();
+  page.canvas.focus();
+  if (typeof WebAssembly !== 'object' || typeof createQuillomat !== 'function') {
+    var line = typeof WebAssembly !== 'object' ? 'quillomat: this browser runs no WebAssembly' :
+                                                 'quillomat: the program did not load';
+    console.error(line);
+    fail(line);
+    return;
+  }
+  createQuillomat({
+    canvas: page.canvas,
+    quillomatKeyboard: keyboard,
+    quillomatRunning: function() {
+      setState('running');
+      keyboard.openSoon();
+    },
+    quillomatFailed: fail,
+    quillomatEnded: ended,
+    // The program stopped in a way it could not report itself.
+    onAbort: function(what) { fail('quillomat: the program stopped: ' + what); },
+    quit: function(status, thrown) {
+      if ((state === 'starting' || state === 'running') && !(thrown && thrown.name === 'ExitStatus')) {
+        var line = 'quillomat: the program stopped: ' + thrown;
+        console.error(line);
+        fail(line);
+      }
+      throw thrown;
+    },
+    print: function(text) { console.log(text); },
+    printErr: function(text) { console.error(text); },
+  }).catch(function(error) {
+    var line = 'quillomat: the program did not load: ' + error;
+    console.error(line);
+    fail(line);
+  });
+}
+
+document.addEventListener('DOMContentLoaded', function() {
+  page = {
+    body: document.body,
+    canvas: document.getElementById('window'),
+    keys: document.getElementById('keys'),
+    failure: document.getElementById('failure'),
+    ended: document.getElementById('ended'),
+    startAgain: document.getElementById('start-again'),
+    coarse: window.matchMedia ? window.matchMedia('(pointer: coarse)') : null,
+  };
+
+  // The key buttons type into the program as the keyboard does, and take no focus.
+  page.keys.addEventListener('pointerdown', function(event) {
+    if (event.target.closest('button')) event.preventDefault();
+  });
+  page.keys.addEventListener('click', function(event) {
+    var button = event.target.closest('button');
+    if (button) keyboard.type(button.dataset.key);
+  });
+  if (page.coarse && page.coarse.addEventListener) page.coarse.addEventListener('change', showKeys);
+
+  page.startAgain.addEventListener('click', start);
+  start();
+});
+})();
