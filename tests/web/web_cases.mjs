@@ -668,7 +668,7 @@ export const cases = [
       try {
         await page.setJavaScriptEnabled(false);
       } catch (error) {
-        return skip(`this browser's driver cannot turn JavaScript off: ${error.message}`);
+        return skip(`this browser's driver cannot turn JavaScript off: ${error.message.split('\n')[0]}`);
       }
       await session.load({until: null});
       const shown = await page.evaluate(() => {
