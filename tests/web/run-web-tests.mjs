@@ -1,5 +1,5 @@
 // Runs the browser cases against the built page in one browser:
-//   node run-web-tests.mjs --browser chromium|firefox --site <build dir> --frames <assets/frames>
+//   node run-web-tests.mjs --browser chromium|firefox|webkit --site <build dir> --frames <assets/frames>
 // The page's three files are served from 127.0.0.1 on a free port; every request is recorded.
 import assert from 'node:assert/strict';
 import {existsSync} from 'node:fs';
@@ -23,7 +23,7 @@ const {values: options} = parseArgs({
 });
 if (!options.browser || !options.site || !options.frames) {
   console.error(
-      'usage: node run-web-tests.mjs --browser chromium|firefox --site DIR --frames DIR [--only TEXT]');
+      'usage: node run-web-tests.mjs --browser chromium|firefox|webkit --site DIR --frames DIR [--only TEXT]');
   process.exit(2);
 }
 
@@ -70,11 +70,14 @@ for (const testCase of selected) {
       await testCase.run(session, (reason) => {
         skipped = reason;
       });
-      assert.deepEqual(session.console, [], 'the console reported errors or warnings');
+      assert.deepEqual(await session.consoleMessages(), [], 'the console reported errors or warnings');
     } finally {
-      pageRequests.push(...session.requests);
-      await session.close();
-      await own?.close();
+      try {
+        await session.close();
+      } finally {
+        pageRequests.push(...session.requests);
+        await own?.close();
+      }
     }
     if (skipped !== null) {
       console.log(`# skipped in ${options.browser}: ${testCase.name}: ${skipped}`);

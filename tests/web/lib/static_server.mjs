@@ -13,11 +13,23 @@ const types = {
   '.jpg': 'image/jpeg',
 };
 
+// Puts `script` as an inline script first in the <head> of the HTML `page`, before anything of its own.
+export function withHeadScript(page, script) {
+  const head = /<head(\s[^>]*)?>/i.exec(page);
+  if (head === null) throw new Error('index.html has no <head> to put the recorder in');
+  if (/<\/script/i.test(script)) throw new Error('an inline script cannot hold "</script"');
+  const at = head.index + head[0].length;
+  return `${page.slice(0, at)}\n<script>${script}</script>${page.slice(at)}`;
+}
+
 // Serves the named files of `root` (and "/" as index.html), nothing else. Every request, served or not, is
-// kept in `requests` as "METHOD /path".
+// kept in `requests` as "METHOD /path". After setHeadScript(script), index.html is served with `script` run
+// first in its <head>: how a page gets the tests' recorder before its own scripts in a browser whose driver
+// cannot add scripts to a new document.
 export async function serveFiles(root, files) {
   const requests = [];
   const served = new Set(files);
+  let headScript = null;
   const server = createServer(async (request, response) => {
     requests.push(`${request.method} ${request.url}`);
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') ||
@@ -28,7 +40,9 @@ export async function serveFiles(root, files) {
       return;
     }
     try {
-      const body = await readFile(path.join(root, name));
+      let body = await readFile(path.join(root, name));
+      if (name === 'index.html' && headScript !== null)
+        body = Buffer.from(withHeadScript(body.toString('utf8'), headScript), 'utf8');
       response.writeHead(200, {
         'Content-Type': types[path.extname(name)] ?? 'application/octet-stream',
         'Content-Length': body.length,
@@ -49,6 +63,9 @@ export async function serveFiles(root, files) {
     url: `http://127.0.0.1:${port}/`,
     origin: `http://127.0.0.1:${port}`,
     requests,
+    setHeadScript: (script) => {
+      headScript = script;
+    },
     close: () => new Promise((resolve) => {
       server.closeAllConnections?.();
       server.close(() => resolve());
