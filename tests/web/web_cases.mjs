@@ -342,7 +342,7 @@ export const cases = [
       const page = session.page;
       const coarse = await page.evaluate(() => matchMedia('(pointer: coarse)').matches);
       if (!coarse)
-        return skip('puppeteer-core could not give this browser a coarse pointer (touch emulation)');
+        return skip('the driver could not give this browser a coarse pointer (touch emulation)');
       const buttons = await page.evaluate(() => {
         const keys = document.getElementById('keys');
         return {
