@@ -124,13 +124,20 @@ export class PageSession {
     });
   }
 
-  // The frame shown now (the lowest of its class, -1 for none) and the log's length, read together so that
-  // no change falls between them.
+  // The frame shown now (the lowest of its class, -1 for none), the log's length and the count of keys the
+  // page got, read together so that no change falls between them.
   async mark() {
     return this.page.evaluate(() => {
-      const log = window.__quillomatRecorder.log;
-      return {before: log.length === 0 ? -1 : log[log.length - 1].frame, from: log.length};
+      const {log, keys} = window.__quillomatRecorder;
+      return {before: log.length === 0 ? -1 : log[log.length - 1].frame, from: log.length, keys: keys.length};
     });
+  }
+
+  // The first key that reached the page after the first `keysFrom`: { t, key, logAt }.
+  async keyArrival(keysFrom, ms = 5000) {
+    if (!(await this.until((recorder, count) => recorder.keys.length > count, ms, keysFrom)))
+      throw new Error(`no key reached the page in ${ms} ms`);
+    return this.page.evaluate((count) => window.__quillomatRecorder.keys[count], keysFrom);
   }
 
   async logLength() { return this.page.evaluate(() => window.__quillomatRecorder.log.length); }
