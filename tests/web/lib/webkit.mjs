@@ -1,7 +1,8 @@
 // WebKit, as WebKitGTK's MiniBrowser driven by WebKitWebDriver, on a private X display of Xvfb. Each page is
 // a WebDriver session of its own: a fresh MiniBrowser window, closed with the page.
 import {spawn} from 'node:child_process';
-import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {randomBytes} from 'node:crypto';
+import {appendFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -76,19 +77,39 @@ async function whileRunning(promise, started, what, ms) {
   }
 }
 
-// Xvfb picks a free display itself and writes its number to the descriptor given.
-async function startXvfb(env) {
-  const args = ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'];
+// One entry of an X authority file: the cookie for display `number` ('' for any) on any host.
+function authorityEntry(number, cookie) {
+  const field = (bytes) => {
+    const length = Buffer.alloc(2);
+    length.writeUInt16BE(bytes.length);
+    return Buffer.concat([length, bytes]);
+  };
+  const anyHost = Buffer.from([0xff, 0xff]);
+  return Buffer.concat([
+    anyHost, field(Buffer.alloc(0)), field(Buffer.from(number)), field(Buffer.from('MIT-MAGIC-COOKIE-1')),
+    field(cookie)
+  ]);
+}
+
+// Xvfb picks a free display itself and writes its number to the descriptor given. Only clients that hold the
+// cookie in `authority` may connect to it, as with xvfb-run.
+async function startXvfb(env, authority) {
+  const cookie = randomBytes(16);
+  writeFileSync(authority, authorityEntry('', cookie), {mode: 0o600});
+  const args =
+      ['-displayfd', '3', '-auth', authority, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'];
   const xvfb = startProcess(programs.xvfb, args, {env}, 1);
   const numberWritten = new Promise((resolve) => {
     let text = '';
     xvfb.child.stdio[3].on('data', (chunk) => {
       text += chunk.toString();
-      if (text.includes('\n')) resolve(Number(text.trim()));
+      if (text.includes('\n')) resolve(text.trim());
     });
   });
   try {
     const display = await whileRunning(numberWritten, xvfb, 'Xvfb opening a display', 20000);
+    // Clients look the cookie up by the display's number.
+    appendFileSync(authority, authorityEntry(display, cookie));
     return {xvfb, display: `:${display}`};
   } catch (error) {
     await stopProcess(xvfb);
@@ -118,8 +139,10 @@ process.once('exit', () => {
     }
 });
 
-// { browser, close }: browser.newPage() opens a window (a WebDriver session) and gives its page.
-export async function startWebKit() {
+// { browser, close }: browser.newPage() opens a window (a WebDriver session) and gives its page. `proxy`
+// ("host:port"): where the browser sends every plain HTTP request, whatever its server. (HTTPS requests did
+// not reach a proxy so named with WebKitGTK 2.50.6: those are not seen there.)
+export async function startWebKit({proxy} = {}) {
   const home = mkdtempSync(path.join(os.tmpdir(), 'quillomat-webkit-'));
   const started = [];
   const stopAll = async () => {
@@ -142,7 +165,8 @@ export async function startWebKit() {
       GDK_BACKEND: 'x11',
     };
     delete env.WAYLAND_DISPLAY;
-    const {xvfb, display} = await startXvfb(env);
+    env.XAUTHORITY = path.join(home, 'Xauthority');
+    const {xvfb, display} = await startXvfb(env, env.XAUTHORITY);
     started.push(xvfb);
     running.add(xvfb);
     env.DISPLAY = display;
@@ -155,7 +179,9 @@ export async function startWebKit() {
     await whileRunning(untilReady(base, 20000), driver, 'WebKitWebDriver starting', 25000);
 
     const openSession = async () => {
-      const session = await WebDriverSession.create(base, {browserName: 'MiniBrowser'});
+      const capabilities = {browserName: 'MiniBrowser'};
+      if (proxy !== undefined) capabilities.proxy = {proxyType: 'manual', httpProxy: proxy};
+      const session = await WebDriverSession.create(base, capabilities);
       // A case may wait in the page for up to a minute for one state; the case's own timeout ends it first.
       await session.setTimeouts({script: 200000, pageLoad: 60000, implicit: 0});
       return session;
