@@ -22,8 +22,8 @@ const {values: options} = parseArgs({
   },
 });
 if (!options.browser || !options.site || !options.frames) {
-  console.error(
-      'usage: node run-web-tests.mjs --browser chromium|firefox|webkit --site DIR --frames DIR [--only TEXT]');
+  console.error('usage: node run-web-tests.mjs --browser chromium|firefox|webkit --site DIR --frames DIR ' +
+                '[--only TEXT]');
   process.exit(2);
 }
 
@@ -47,7 +47,9 @@ before(async () => {
   references.frameZeroClient = expectedClient(frames[0]);
   references.clientWith = (frame) => expectedClient(frames[frame]);
   site = await serveFiles(siteDir, pageFiles);
-  ({browser, close: closeBrowser} = await startBrowser(options.browser));
+  // A browser whose driver reports no requests sends its plain HTTP ones through the server, which keeps
+  // them.
+  ({browser, close: closeBrowser} = await startBrowser(options.browser, {proxy: site.host}));
   console.log(`# ${options.browser}: ${await browser.version()}, page at ${site.url}`);
 });
 
@@ -60,7 +62,8 @@ const selected = cases.filter((c) => !options.only || c.name.includes(options.on
 for (const testCase of selected) {
   test(testCase.name, {timeout: 180000}, async (t) => {
     // A case for a touch screen gets a browser of its own that has one.
-    const own = testCase.touch ? await startBrowser(options.browser, {coarsePointer: true}) : null;
+    const own =
+        testCase.touch ? await startBrowser(options.browser, {coarsePointer: true, proxy: site.host}) : null;
     const session = await PageSession.open(own?.browser ?? browser, site, references, {
       viewport: testCase.viewport,
       touch: testCase.touch ?? false,

@@ -31,11 +31,12 @@ export const chromiumFlags = [
 
 // { browser, close } for `name`; `headless` false opens a real window on $DISPLAY, and `defaultViewport` null
 // lets the page fill that window. `coarsePointer` makes Firefox report a touch screen as its only pointer
-// (over WebDriver BiDi puppeteer-core cannot emulate touch in a page there); Chromium gets it per page. WebKit
-// takes none of these: its pages get a window of their own on a private display, and no touch.
+// (over WebDriver BiDi puppeteer-core cannot emulate touch in a page there); Chromium gets it per page.
+// WebKit takes none of these: its pages get a window of their own on a private display, and no touch. It
+// takes `proxy` ("host:port") for its plain HTTP requests, which its driver does not report.
 export async function startBrowser(
-    name, {headless = true, extraArgs = [], defaultViewport, coarsePointer = false} = {}) {
-  if (name === 'webkit') return startWebKit();
+    name, {headless = true, extraArgs = [], defaultViewport, coarsePointer = false, proxy} = {}) {
+  if (name === 'webkit') return startWebKit({proxy});
   const profile = mkdtempSync(path.join(os.tmpdir(), `quillomat-${name}-`));
   const common = {executablePath: executables[name], headless, userDataDir: profile, protocolTimeout: 60000};
   if (defaultViewport !== undefined) common.defaultViewport = defaultViewport;

@@ -23,18 +23,28 @@ export function withHeadScript(page, script) {
 }
 
 // Serves the named files of `root` (and "/" as index.html), nothing else. Every request, served or not, is
-// kept in `requests` as "METHOD /path". After setHeadScript(script), index.html is served with `script` run
-// first in its <head>: how a page gets the tests' recorder before its own scripts in a browser whose driver
-// cannot add scripts to a new document.
+// kept in `requests` as "METHOD /path" (as "METHOD URL" for another server's, asked of this one as a proxy).
+// After setHeadScript(script), index.html is served with `script` run first in its <head>: how a page gets
+// the tests' recorder before its own scripts in a browser whose driver cannot add scripts to a new document.
 export async function serveFiles(root, files) {
   const requests = [];
   const served = new Set(files);
   let headScript = null;
+  let origin;
   const server = createServer(async (request, response) => {
-    requests.push(`${request.method} ${request.url}`);
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') ||
-        'index.html';
-    if (request.method !== 'GET' || !served.has(name)) {
+    // A browser that uses this server as its proxy names the whole URL: the page's own requests are kept as
+    // their paths, any other server's whole.
+    const url = URL.canParse(request.url, origin) ? new URL(request.url, origin) : null;
+    if (url === null) {
+      requests.push(`${request.method} ${request.url}`);
+      response.writeHead(400, {'Content-Type': 'text/plain'});
+      response.end('no URL\n');
+      return;
+    }
+    const own = url.origin === origin;
+    requests.push(`${request.method} ${own ? `${url.pathname}${url.search}` : url.href}`);
+    const name = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
+    if (!own || request.method !== 'GET' || !served.has(name)) {
       response.writeHead(404, {'Content-Type': 'text/plain'});
       response.end('not here\n');
       return;
@@ -59,9 +69,11 @@ export async function serveFiles(root, files) {
     server.listen(0, '127.0.0.1', resolve);
   });
   const {port} = server.address();
+  origin = `http://127.0.0.1:${port}`;
   return {
-    url: `http://127.0.0.1:${port}/`,
-    origin: `http://127.0.0.1:${port}`,
+    url: `${origin}/`,
+    origin,
+    host: `127.0.0.1:${port}`,
     requests,
     setHeadScript: (script) => {
       headScript = script;
