@@ -48,17 +48,18 @@ async function enter(session, stateName) {
   if (state.keys.length > 0) await session.keyArrival(keys + state.keys.length - 1);
   const {before, from} = await mark(session);
   const {steps} = framesSeen(session, (await session.watch(from, 4, 800, 3000)).slice(0, 4), before);
-  // Running, the picture goes the run's way a frame a turn; on a loaded machine the recorder may miss a refresh
-  // and with it a frame or two, as in the start-up run's case, but never goes the other way or stands.
+  // Running, the picture goes the run's way a frame a turn; on a loaded machine the recorder may miss a
+  // refresh and with it a frame or two, as in the start-up run's case, but it never stands or turns back.
   const runs = (step) => Math.sign(step) === state.step && Math.abs(step) <= 3;
-  const settled = state.step === 0 ? steps.length <= 2 : steps.length === 4 && runs(steps[2]) && runs(steps[3]);
+  const settled =
+      state.step === 0 ? steps.length <= 2 : steps.length === 4 && runs(steps[2]) && runs(steps[3]);
   assert.ok(settled, `the player did not settle into ${stateName}: it stepped ${JSON.stringify(steps)}`);
 }
 
 // Types `key` and returns the steps the picture takes from the moment the page has it. What the picture did
-// while the key was on its way is no part of the command: a driver may take a while to deliver a key (WebKit's
-// goes from the driver through the browser's UI process to its web process, a third of a second on a loaded
-// machine), and in the start-up run a turn lasts only 50 ms.
+// while the key was on its way is no part of the command: a driver may take a while to deliver a key
+// (WebKit's goes from the driver through the browser's UI process to its web process, a third of a second on
+// a loaded machine), and in the start-up run a turn lasts only 50 ms.
 async function stepsAfterKey(session, key, changes, quiet, limit) {
   const {before, from, keys} = await mark(session);
   await session.key(key);

@@ -29,7 +29,8 @@ export class PageSession {
         await page.evaluateOnNewDocument(installRecorder, references.grid);
       } else {
         // The server puts the recorder and the page log first in the page it serves.
-        site.setHeadScript(`(${installPageLog})();\n(${installRecorder})(${JSON.stringify(references.grid)});`);
+        const grid = JSON.stringify(references.grid);
+        site.setHeadScript(`(${installPageLog})();\n(${installRecorder})(${grid});`);
       }
       await session.load();
       return session;
