@@ -128,22 +128,41 @@ async function freePort() {
   return port;
 }
 
-// Processes still running when node exits (a failure before close) are ended with it.
+// Processes still running when node exits (a failure before close, or Ctrl-C: they run in process groups of
+// their own, which a terminal's signal does not reach) are ended with it, and their folders removed.
 const running = new Set();
-process.once('exit', () => {
+const folders = new Set();
+function endLeftovers() {
   for (const started of running)
     try {
       process.kill(-started.child.pid, 'SIGKILL');
     } catch {
       // gone already
     }
-});
+  running.clear();
+  for (const folder of folders)
+    rmSync(folder, {recursive: true, force: true});
+  folders.clear();
+}
+let watchingExit = false;
+function endLeftoversOnExit() {
+  if (watchingExit) return;
+  watchingExit = true;
+  process.once('exit', endLeftovers);
+  for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP'])
+    process.once(signal, () => {
+      endLeftovers();
+      process.kill(process.pid, signal);
+    });
+}
 
 // { browser, close }: browser.newPage() opens a window (a WebDriver session) and gives its page. `proxy`
 // ("host:port"): where the browser sends every plain HTTP request, whatever its server. (HTTPS requests did
 // not reach a proxy so named with WebKitGTK 2.50.6: those are not seen there.)
 export async function startWebKit({proxy} = {}) {
+  endLeftoversOnExit();
   const home = mkdtempSync(path.join(os.tmpdir(), 'quillomat-webkit-'));
+  folders.add(home);
   const started = [];
   const stopAll = async () => {
     for (const one of started.reverse()) {
@@ -151,6 +170,7 @@ export async function startWebKit({proxy} = {}) {
       running.delete(one);
     }
     rmSync(home, {recursive: true, force: true});
+    folders.delete(home);
   };
   try {
     mkdirSync(path.join(home, 'config', 'gtk-3.0'), {recursive: true});
