@@ -35,7 +35,8 @@ export class PageSession {
       await session.load();
       return session;
     } catch (error) {
-      await page.close();
+      // The page is closed either way; the error to report is the one that stopped it opening.
+      await page.close().catch(() => {});
       throw error;
     }
   }
