@@ -1,5 +1,5 @@
 // Runs the browser cases against the built page in one browser:
-//   node run-web-tests.mjs --browser chromium|firefox --site <build dir> --frames <assets/frames>
+//   node run-web-tests.mjs --browser chromium|firefox|webkit --site <build dir> --frames <assets/frames>
 //                          [--form hosted|one-file] [--only TEXT]
 // hosted (the default): the page's three files served from 127.0.0.1 on a free port, every request recorded.
 // one-file: quillomat.html opened from disk (file://), with the cases marked for it.
@@ -7,13 +7,12 @@ import assert from 'node:assert/strict';
 import {existsSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
-import {pathToFileURL} from 'node:url';
 import {parseArgs} from 'node:util';
 
 import {startBrowser} from './lib/browsers.mjs';
 import {PageSession} from './lib/page_session.mjs';
 import {expectedClient, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
-import {serveFiles} from './lib/static_server.mjs';
+import {openFromDisk, serveFiles} from './lib/static_server.mjs';
 import {cases} from './web_cases.mjs';
 
 const {values: options} = parseArgs({
@@ -31,7 +30,7 @@ const forms = {
 };
 if (!options.browser || !options.site || !options.frames || !forms[options.form]) {
   console.error(
-      'usage: node run-web-tests.mjs --browser chromium|firefox --site DIR --frames DIR ' +
+      'usage: node run-web-tests.mjs --browser chromium|firefox|webkit --site DIR --frames DIR ' +
       '[--form hosted|one-file] [--only TEXT]');
   process.exit(2);
 }
@@ -57,10 +56,10 @@ before(async () => {
   references.frameZeroClient = expectedClient(frames[0]);
   references.clientWith = (frame) => expectedClient(frames[frame]);
   // The one file is opened where it lies, as a double click on it would; nothing serves it.
-  site = oneFile ?
-      {url: pathToFileURL(path.join(siteDir, pageFiles[0])).href, requests: [], close: async () => {}} :
-      await serveFiles(siteDir, pageFiles);
-  ({browser, close: closeBrowser} = await startBrowser(options.browser));
+  site = oneFile ? openFromDisk(path.join(siteDir, pageFiles[0])) : await serveFiles(siteDir, pageFiles);
+  // A browser whose driver reports no requests sends its plain HTTP ones through the server, which keeps
+  // them.
+  ({browser, close: closeBrowser} = await startBrowser(options.browser, {proxy: site.host}));
   console.log(`# ${options.browser}: ${await browser.version()}, page at ${site.url}`);
 });
 
@@ -74,7 +73,8 @@ const selected =
 for (const testCase of selected) {
   test(testCase.name, {timeout: 180000}, async (t) => {
     // A case for a touch screen gets a browser of its own that has one.
-    const own = testCase.touch ? await startBrowser(options.browser, {coarsePointer: true}) : null;
+    const own =
+        testCase.touch ? await startBrowser(options.browser, {coarsePointer: true, proxy: site.host}) : null;
     const session = await PageSession.open(own?.browser ?? browser, site, references, {
       viewport: testCase.viewport,
       touch: testCase.touch ?? false,
@@ -84,17 +84,20 @@ for (const testCase of selected) {
       await testCase.run(session, (reason) => {
         skipped = reason;
       });
-      assert.deepEqual(session.console, [], 'the console reported errors or warnings');
+      assert.deepEqual(await session.consoleMessages(), [], 'the console reported errors or warnings');
     } finally {
-      pageRequests.push(...session.requests);
-      // What the page itself fetched, as it counts it (a driver may not report every request, such as those
-      // of a page opened from disk). A page without JavaScript cannot tell.
-      pageRequests.push(
-          ...await session.page
-              .evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name))
-              .catch(() => []));
-      await session.close();
-      await own?.close();
+      try {
+        // What the page itself fetched, as it counts it (a driver may not report every request, such as
+        // those of a page opened from disk). A page without JavaScript cannot tell.
+        pageRequests.push(
+            ...await session.page
+                .evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name))
+                .catch(() => []));
+        await session.close();
+      } finally {
+        pageRequests.push(...session.requests);
+        await own?.close();
+      }
     }
     if (skipped !== null) {
       console.log(`# skipped in ${options.browser}: ${testCase.name}: ${skipped}`);

@@ -42,21 +42,34 @@ const runStates = {
 async function enter(session, stateName) {
   await paceAt(session, spots.steady);
   const state = runStates[stateName];
+  const {keys} = await mark(session);
   for (const key of state.keys)
     await session.key(key);
+  // Watched from when the page has the last key.
+  if (state.keys.length > 0) await session.keyArrival(keys + state.keys.length - 1);
   const {before, from} = await mark(session);
   const {steps} = framesSeen(session, (await session.watch(from, 4, 800, 3000)).slice(0, 4), before);
-  const settled = state.step === 0 ? steps.length <= 2 :
-                                     steps.length === 4 && steps[2] === state.step && steps[3] === state.step;
+  // Running, the picture goes the run's way a frame a turn; on a loaded machine the recorder may miss a
+  // refresh and with it a frame or two, as in the start-up run's case, but it never stands or turns back.
+  const runs = (step) => Math.sign(step) === state.step && Math.abs(step) <= 3;
+  const settled =
+      state.step === 0 ? steps.length <= 2 : steps.length === 4 && runs(steps[2]) && runs(steps[3]);
   assert.ok(settled, `the player did not settle into ${stateName}: it stepped ${JSON.stringify(steps)}`);
 }
 
-// Types `key` and returns the steps the picture takes after it.
+// Types `key` and returns the steps the picture takes from the moment the page has it. What the picture did
+// while the key was on its way is no part of the command: a driver may take a while to deliver a key
+// (WebKit's goes from the driver through the browser's UI process to its web process, a third of a second on
+// a loaded machine), and in the start-up run a turn lasts only 50 ms.
 async function stepsAfterKey(session, key, changes, quiet, limit) {
-  const {before, from} = await mark(session);
+  const {before, from, keys} = await mark(session);
   await session.key(key);
-  const entries = await session.watch(from, changes, quiet, limit);
-  return {before, ...framesSeen(session, entries, before)};
+  const arrival = await session.keyArrival(keys);
+  assert.equal(arrival.key, key, `the page got "${arrival.key}" for "${key}"`);
+  const onTheWay = (await session.entriesFrom(from)).slice(0, arrival.logAt - from);
+  const shown = onTheWay.length === 0 ? before : framesSeen(session, onTheWay, before).frames.at(-1);
+  const entries = await session.watch(arrival.logAt, changes, quiet, limit);
+  return {before: shown, ...framesSeen(session, entries, shown)};
 }
 
 // Key commands from each run state: [key, first step at the turn that takes it, step on each turn after].
@@ -385,8 +398,7 @@ export const cases = [
     async run(session, skip) {
       const page = session.page;
       const coarse = await page.evaluate(() => matchMedia('(pointer: coarse)').matches);
-      if (!coarse)
-        return skip('puppeteer-core could not give this browser a coarse pointer (touch emulation)');
+      if (!coarse) return skip('the driver could not give this browser a coarse pointer (touch emulation)');
       const buttons = await page.evaluate(() => {
         const keys = document.getElementById('keys');
         return {

@@ -31,8 +31,10 @@ case "${ID:-}:${VERSION_CODENAME:-}" in
 esac
 
 step "installing what is missing"
-# ca-certificates: the browser tests' driver comes from the npm registry over TLS.
-packages=(emscripten nodejs cmake make dpkg-dev python3 ca-certificates chromium firefox-esr libjpeg-turbo-progs)
+# ca-certificates: the browser tests' driver comes from the npm registry over TLS. webkit2gtk-driver brings
+# WebKitGTK's WebDriver and the MiniBrowser it drives, which needs an X display: Xvfb's.
+packages=(emscripten nodejs cmake make dpkg-dev python3 ca-certificates chromium firefox-esr
+  webkit2gtk-driver xvfb libjpeg-turbo-progs)
 # The browser tests' driver comes from npm; a Node.js that brings its own npm needs no other.
 command -v npm > /dev/null || packages+=(npm)
 bash tools/install-missing.sh "${packages[@]}"

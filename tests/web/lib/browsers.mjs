@@ -1,10 +1,13 @@
-// Starting the two browsers the page is tested in, headless, each from an empty profile of its own.
+// Starting the three browsers the page is tested in, each from an empty profile of its own: Chromium and
+// Firefox headless through puppeteer-core, WebKit (WebKitGTK) through its WebDriver on a private X display.
 import {mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-export const browserNames = ['chromium', 'firefox'];
+import {startWebKit} from './webkit.mjs';
+
+export const browserNames = ['chromium', 'firefox', 'webkit'];
 
 const executables = {
   chromium: process.env.QUILLOMAT_CHROMIUM ?? '/usr/bin/chromium',
@@ -29,8 +32,11 @@ export const chromiumFlags = [
 // { browser, close } for `name`; `headless` false opens a real window on $DISPLAY, and `defaultViewport` null
 // lets the page fill that window. `coarsePointer` makes Firefox report a touch screen as its only pointer
 // (over WebDriver BiDi puppeteer-core cannot emulate touch in a page there); Chromium gets it per page.
+// WebKit takes none of these: its pages get a window of their own on a private display, and no touch. It
+// takes `proxy` ("host:port") for its plain HTTP requests, which its driver does not report.
 export async function startBrowser(
-    name, {headless = true, extraArgs = [], defaultViewport, coarsePointer = false} = {}) {
+    name, {headless = true, extraArgs = [], defaultViewport, coarsePointer = false, proxy} = {}) {
+  if (name === 'webkit') return startWebKit({proxy});
   const profile = mkdtempSync(path.join(os.tmpdir(), `quillomat-${name}-`));
   const common = {executablePath: executables[name], headless, userDataDir: profile, protocolTimeout: 60000};
   if (defaultViewport !== undefined) common.defaultViewport = defaultViewport;

@@ -1,6 +1,7 @@
 // One page of the program under test: opened with the recorder in place, driven by keys and the pointer,
 // and read back through the recorder's log.
 import {resolveFrames, stepsOf} from './frame_steps.mjs';
+import {drainPageLog, installPageLog} from './page_log.mjs';
 import {installRecorder} from './recorder.mjs';
 
 // Client pixels the pointer goes to, and the count the player takes from each: the picture area's units
@@ -21,11 +22,23 @@ export function turnSeconds(spot) {
 export class PageSession {
   static async open(browser, site, references, {viewport = {width: 900, height: 800}, touch = false} = {}) {
     const page = await browser.newPage();
-    const session = new PageSession(page, site, references);
-    await page.setViewport({...viewport, hasTouch: touch, isMobile: false});
-    await page.evaluateOnNewDocument(installRecorder, references.grid);
-    await session.load();
-    return session;
+    try {
+      const session = new PageSession(page, site, references);
+      await page.setViewport({...viewport, hasTouch: touch, isMobile: false});
+      if (session.driverReports) {
+        await page.evaluateOnNewDocument(installRecorder, references.grid);
+      } else {
+        // The server puts the recorder and the page log first in the page it serves.
+        const grid = JSON.stringify(references.grid);
+        site.setHeadScript(`(${installPageLog})();\n(${installRecorder})(${grid});`);
+      }
+      await session.load();
+      return session;
+    } catch (error) {
+      // The page is closed either way; the error to report is the one that stopped it opening.
+      await page.close().catch(() => {});
+      throw error;
+    }
   }
 
   constructor(page, site, references) {
@@ -34,6 +47,11 @@ export class PageSession {
     this.references = references;
     this.console = [];   // errors and warnings the page reported
     this.requests = [];  // every URL the page asked for
+    // Puppeteer reports the console, uncaught errors and requests as they come and adds scripts to a new
+    // document; over WebDriver the page log in the page keeps them (see page_log.mjs), read out by
+    // readPageLog before the page leaves.
+    this.driverReports = typeof page.evaluateOnNewDocument === 'function';
+    if (!this.driverReports) return;
     page.on('console', (message) => {
       if (message.type() === 'error' || message.type() === 'warn' || message.type() === 'warning')
         this.console.push(`${message.type()}: ${message.text()}`);
@@ -42,13 +60,34 @@ export class PageSession {
     page.on('request', (request) => this.requests.push(request.url()));
   }
 
+  async readPageLog() {
+    if (this.driverReports) return;
+    const log = await this.page.evaluate(drainPageLog);
+    if (log === null) return;
+    this.console.push(...log.console);
+    this.requests.push(...log.urls);
+  }
+
+  // The errors and warnings the page reported so far.
+  async consoleMessages() {
+    await this.readPageLog();
+    return this.console;
+  }
+
   // Loads the page afresh; `until` the page state to wait for (null: none, once the page has loaded).
   async load({until = 'running'} = {}) {
+    await this.readPageLog();
     await this.page.goto(this.site.url, {waitUntil: 'load', timeout: 60000});
     if (until !== null) await this.untilState(until, 60000);
   }
 
-  async close() { await this.page.close(); }
+  async close() {
+    try {
+      await this.readPageLog();
+    } finally {
+      await this.page.close();
+    }
+  }
 
   // Waits in the page until `predicate(recorder, ...args)` holds, checked on every animation frame and
   // state change; true when it held before `ms` ran out.
@@ -88,13 +127,20 @@ export class PageSession {
     });
   }
 
-  // The frame shown now (the lowest of its class, -1 for none) and the log's length, read together so that
-  // no change falls between them.
+  // The frame shown now (the lowest of its class, -1 for none), the log's length and the count of keys the
+  // page got, read together so that no change falls between them.
   async mark() {
     return this.page.evaluate(() => {
-      const log = window.__quillomatRecorder.log;
-      return {before: log.length === 0 ? -1 : log[log.length - 1].frame, from: log.length};
+      const {log, keys} = window.__quillomatRecorder;
+      return {before: log.length === 0 ? -1 : log[log.length - 1].frame, from: log.length, keys: keys.length};
     });
+  }
+
+  // The first key that reached the page after the first `keysFrom`: { t, key, logAt }.
+  async keyArrival(keysFrom, ms = 5000) {
+    if (!(await this.until((recorder, count) => recorder.keys.length > count, ms, keysFrom)))
+      throw new Error(`no key reached the page in ${ms} ms`);
+    return this.page.evaluate((count) => window.__quillomatRecorder.keys[count], keysFrom);
   }
 
   async logLength() { return this.page.evaluate(() => window.__quillomatRecorder.log.length); }

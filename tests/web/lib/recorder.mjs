@@ -1,7 +1,7 @@
 // The recorder the tests install in the page before its own scripts run. On every animation frame it reads
 // fixed sample rows of the canvas and logs, when the picture changed, the time and which frame it is: what
-// the browser paints in that frame. It also logs every change of the page's state, and keeps a copy of the
-// whole client area as first painted with a frame after each start.
+// the browser paints in that frame. It also logs every change of the page's state and every key the page
+// gets, and keeps a copy of the whole client area as first painted with a frame after each start.
 //
 // Runs inside the page: it must not refer to anything outside its own body.
 export function installRecorder({rows, columns, samples, classes}) {
@@ -12,6 +12,7 @@ export function installRecorder({rows, columns, samples, classes}) {
   const recorder = {
     log: [],           // { t, frame }: frame is the lowest index of the matching class, -1 for no frame
     states: [],        // { t, state }
+    keys: [],          // { t, key, logAt }: each key as it reached the page, and the log's length then
     ticks: 0,          // animation frames seen while the canvas was there
     firstShown: null,  // the client area in the first animation frame that showed a frame, base64 RGBA
     lastSample: null,
@@ -93,6 +94,12 @@ export function installRecorder({rows, columns, samples, classes}) {
     wake();
   };
   requestAnimationFrame(tick);
+
+  // Listening first, before the page's own listeners: when each key reached the page.
+  window.addEventListener('keydown', (event) => {
+    recorder.keys.push({t: performance.now(), key: event.key, logAt: recorder.log.length});
+    wake();
+  }, true);
 
   // Every value the state took, also when several changes came within one task: each record holds the value
   // before its change, the element the value after the last.

@@ -1,7 +1,10 @@
 // A static server for the built page on 127.0.0.1 that records every request it gets.
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {readFile} from 'node:fs/promises';
 import {createServer} from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
+import {pathToFileURL} from 'node:url';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -13,18 +16,40 @@ const types = {
   '.jpg': 'image/jpeg',
 };
 
+// Puts `script` as an inline script first in the <head> of the HTML `page`, before anything of its own.
+export function withHeadScript(page, script) {
+  const head = /<head(\s[^>]*)?>/i.exec(page);
+  if (head === null) throw new Error('index.html has no <head> to put the recorder in');
+  if (/<\/script/i.test(script)) throw new Error('an inline script cannot hold "</script"');
+  const at = head.index + head[0].length;
+  return `${page.slice(0, at)}\n<script>${script}</script>${page.slice(at)}`;
+}
+
 // Serves the named files of `root` (and "/" as index.html), nothing else. Every request, served or not, is
-// kept in `requests` as "METHOD /path". `delayNext(file, ms)` holds the next answer for that file back by
-// `ms`, as a slow network would.
+// kept in `requests` as "METHOD /path" (as "METHOD URL" for another server's, asked of this one as a proxy).
+// After setHeadScript(script), index.html is served with `script` run first in its <head>: how a page gets
+// the tests' recorder before its own scripts in a browser whose driver cannot add scripts to a new document.
+// `delayNext(file, ms)` holds the next answer for that file back by `ms`, as a slow network would.
 export async function serveFiles(root, files) {
   const requests = [];
   const served = new Set(files);
   const delays = new Map();
+  let headScript = null;
+  let origin;
   const server = createServer(async (request, response) => {
-    requests.push(`${request.method} ${request.url}`);
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') ||
-        'index.html';
-    if (request.method !== 'GET' || !served.has(name)) {
+    // A browser that uses this server as its proxy names the whole URL: the page's own requests are kept as
+    // their paths, any other server's whole.
+    const url = URL.canParse(request.url, origin) ? new URL(request.url, origin) : null;
+    if (url === null) {
+      requests.push(`${request.method} ${request.url}`);
+      response.writeHead(400, {'Content-Type': 'text/plain'});
+      response.end('no URL\n');
+      return;
+    }
+    const own = url.origin === origin;
+    requests.push(`${request.method} ${own ? `${url.pathname}${url.search}` : url.href}`);
+    const name = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
+    if (!own || request.method !== 'GET' || !served.has(name)) {
       response.writeHead(404, {'Content-Type': 'text/plain'});
       response.end('not here\n');
       return;
@@ -35,7 +60,9 @@ export async function serveFiles(root, files) {
       await new Promise((resolve) => setTimeout(resolve, delay));
     }
     try {
-      const body = await readFile(path.join(root, name));
+      let body = await readFile(path.join(root, name));
+      if (name === 'index.html' && headScript !== null)
+        body = Buffer.from(withHeadScript(body.toString('utf8'), headScript), 'utf8');
       response.writeHead(200, {
         'Content-Type': types[path.extname(name)] ?? 'application/octet-stream',
         'Content-Length': body.length,
@@ -52,14 +79,44 @@ export async function serveFiles(root, files) {
     server.listen(0, '127.0.0.1', resolve);
   });
   const {port} = server.address();
+  origin = `http://127.0.0.1:${port}`;
   return {
-    url: `http://127.0.0.1:${port}/`,
-    origin: `http://127.0.0.1:${port}`,
+    url: `${origin}/`,
+    origin,
+    host: `127.0.0.1:${port}`,
     requests,
     delayNext: (file, ms) => delays.set(file, ms),
+    setHeadScript: (script) => {
+      headScript = script;
+    },
     close: () => new Promise((resolve) => {
       server.closeAllConnections?.();
       server.close(() => resolve());
     }),
   };
+}
+
+// A page opened from disk, as a double click on the file opens it: `url` is the file's own. After
+// setHeadScript(script) it is a copy of the file with `script` run first in its <head>, in a folder of its
+// own, for a browser whose driver cannot add scripts to a new document. Nothing serves it, so no request is
+// recorded.
+export function openFromDisk(file) {
+  let folder = null;
+  const page = {
+    url: pathToFileURL(file).href,
+    requests: [],
+    delayNext: () => {
+      throw new Error('a page opened from disk has no server to slow down');
+    },
+    setHeadScript: (script) => {
+      folder ??= mkdtempSync(path.join(os.tmpdir(), 'quillomat-page-'));
+      const copy = path.join(folder, path.basename(file));
+      writeFileSync(copy, withHeadScript(readFileSync(file, 'utf8'), script));
+      page.url = pathToFileURL(copy).href;
+    },
+    close: async () => {
+      if (folder !== null) rmSync(folder, {recursive: true, force: true});
+    },
+  };
+  return page;
 }
