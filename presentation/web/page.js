@@ -12,6 +12,38 @@
 // The characters the program takes as commands, beside Escape.
 var commandCharacters = ' +-*/,.';
 
+// The program's code. In the page to host it is a file beside the page, named by the loader's element: its
+// download and compilation start as the page arrives, once for every start. In the page in one file it is
+// inside the loader, which compiles it itself.
+var programFile =
+    document.getElementById('loader') ? document.getElementById('loader').dataset.program : null;
+var compiledProgram = programFile && typeof WebAssembly === 'object' ? compile(programFile) : null;
+
+function compile(file) {
+  var compiled = fetch(file, {credentials: 'same-origin'}).then(function(response) {
+    if (!response.ok) throw new Error(file + ': ' + response.status + ' ' + response.statusText);
+    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm')
+      return WebAssembly.compileStreaming(response);
+    return response.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
+  });
+  // A failure is reported by the start that needs the program.
+  compiled.catch(function() {});
+  return compiled;
+}
+
+// The loader's hook for making the program's instance from the code compiled above.
+function instantiate(imports, receiveInstance) {
+  compiledProgram.then(function(module) { return WebAssembly.instantiate(module, imports); })
+      .then(
+          function(instance) { receiveInstance(instance); },
+          function(error) {
+            var line = 'quillomat: the program did not load: ' + error;
+            console.error(line);
+            fail(line);
+          });
+  return {};
+}
+
 var state = 'starting';
 var page = null;  // the page's elements, once they are there
 
@@ -149,6 +181,7 @@ function start() {
   }
   createQuillomat({
     canvas: page.canvas,
+    instantiateWasm: compiledProgram ? instantiate : undefined,
     quillomatKeyboard: keyboard,
     quillomatRunning: function() {
       setState('running');

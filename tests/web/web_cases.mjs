@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import {commandSeen, median, oneTurn, workingCycle} from './lib/frame_steps.mjs';
 import {spots, turnSeconds} from './lib/page_session.mjs';
 import {clientDifference, expectedClient} from './lib/reference_frames.mjs';
+import {UnsupportedByDriver} from './lib/webdriver.mjs';
 
 const startTurnMs = 50;  // k = 1000000 counts of 50 ns
 
@@ -191,6 +192,12 @@ export const cases = [
       assert.ok(page.focused, 'the canvas does not have the keyboard focus');
       assert.ok(!page.keysShown, 'the key buttons show with a fine pointer');
       assert.ok(!page.failureShown, 'the failure line shows');
+      // Served, the page asks for its loader and its program once each.
+      if (session.site.origin !== undefined) {
+        const asked = session.site.requests.slice(session.requestsFrom).sort();
+        assert.deepEqual(
+            asked, ['GET /', 'GET /quillomat.js', 'GET /quillomat.wasm'], 'the page\'s requests');
+      }
     },
   },
   {
@@ -492,11 +499,18 @@ export const cases = [
   {
     name:
         '\'*\' typed with AltGr (Ctrl and Alt, as Windows reports it) is a command; Ctrl with \'.\' is the browser\'s',
-    async run(session) {
+    async run(session, skip) {
       await watchKeys(session);
       await paceAt(session, spots.steady);
       const {before, from} = await mark(session);
       await keyWith(session, ['Control', 'Alt'], '*');
+      // The characters the page saw typed, once it saw one (a driver may deliver keys some time after it sent
+      // them).
+      let typed = [];
+      for (const start = Date.now(); typed.length === 0 && Date.now() - start < 3000;)
+        typed = (await keysSeen(session)).map(([key]) => key).filter((key) => key.length === 1);
+      if (!typed.includes('*'))
+        return skip(`this browser's driver types ${JSON.stringify(typed)}, not "*", with Ctrl and Alt held`);
       const star = framesSeen(session, await session.watch(from, 3, 1000, 3000), before);
       assert.ok(commandSeen(star.steps, 1, 1, 0), `"*" with AltGr: steps ${JSON.stringify(star.steps)}`);
       // Paused now: a shortcut with Ctrl alone moves nothing.
@@ -546,12 +560,12 @@ export const cases = [
     touch: true,
     async run(session, skip) {
       const page = session.page;
-      if (!page.touchscreen) return skip('this browser\'s driver has no touch screen');
       // Drawn from the middle to the top left: the display's pace, and no scrub mode (the run goes on).
       try {
         await session.drawFinger(spots.steady, spots.fastest);
       } catch (error) {
-        return skip(`this browser's driver could not touch the page: ${error.message}`);
+        if (error instanceof UnsupportedByDriver) return skip(error.message);
+        throw error;
       }
       const fast = await rateDuring(session, 1500);
       assert.ok(fast.rate >= 20, `after a drag to the top left, ${fast.rate.toFixed(1)} frames a second`);
@@ -625,13 +639,13 @@ export const cases = [
     name: 'the page\'s memory does not grow from start to start',
     async run(session, skip) {
       const page = session.page;
-      let devtools;
-      try {
-        devtools = await page.createCDPSession();
-      } catch (error) {
+      // Puppeteer's Firefox (over WebDriver BiDi) has no DevTools protocol either: it throws.
+      const devtools = typeof page.createCDPSession === 'function' ?
+          await page.createCDPSession().catch(() => null) :
+          null;
+      if (devtools === null)
         return skip(
             'forcing a garbage collection needs Chromium\'s DevTools protocol, which this driver lacks');
-      }
       const collect = async () => {
         await devtools.send('HeapProfiler.collectGarbage');
         await new Promise((resolve) => setTimeout(resolve, 200));
@@ -677,6 +691,8 @@ export const cases = [
     name: 'with JavaScript off the page says that it needs JavaScript',
     async run(session, skip) {
       const page = session.page;
+      if (typeof page.setJavaScriptEnabled !== 'function')
+        return skip('this browser\'s driver cannot turn JavaScript off');
       try {
         await page.setJavaScriptEnabled(false);
       } catch (error) {

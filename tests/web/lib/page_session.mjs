@@ -75,8 +75,10 @@ export class PageSession {
   }
 
   // Loads the page afresh; `until` the page state to wait for (null: none, once the page has loaded).
+  // `requestsFrom`: where the requests the server got for this load begin in its log.
   async load({until = 'running'} = {}) {
     await this.readPageLog();
+    this.requestsFrom = this.site.requests.length;
     await this.page.goto(this.site.url, {waitUntil: 'load', timeout: 60000});
     if (until !== null) await this.untilState(until, 60000);
   }
