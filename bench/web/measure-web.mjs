@@ -1,6 +1,6 @@
-// Measures the web build: page weight, time from navigation to frame 0, and the CPU and memory of the
-// browser showing it beside the same frames as an animated WebP and as a plain JavaScript player.
-//   node measure-web.mjs --site DIR --frames DIR --out FILE [--rounds N] [--seconds S]
+// Measures the web build: page weight, and the time to the first picture and the CPU and memory of the
+// browser showing it, beside the same frames as an animated WebP and as a plain JavaScript player.
+//   node measure-web.mjs --site DIR --frames DIR --out FILE [--rounds N] [--seconds S] [--starts N]
 // The CPU part opens a real (headed) Chromium window, so it needs $DISPLAY: run-web-benchmark.sh gives it a
 // private Xvfb.
 import {execFileSync, spawnSync} from 'node:child_process';
@@ -14,7 +14,7 @@ import {median} from './lib/frame_steps.mjs';
 import {installRecorder} from './lib/recorder.mjs';
 import {frameCount, frameFile, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
 import {serveFiles} from './lib/static_server.mjs';
-import {busiestRenderer, cpuBetween, residentBytes, treeOf} from './process_tree.mjs';
+import {busiestRenderer, cpuBetween, residentBytes, treeOf, xServerOf} from './process_tree.mjs';
 
 const {values: options} = parseArgs({
   options: {
@@ -22,8 +22,8 @@ const {values: options} = parseArgs({
     frames: {type: 'string'},
     out: {type: 'string'},
     work: {type: 'string'},
-    rounds: {type: 'string', default: '2'},
-    seconds: {type: 'string', default: '30'},
+    rounds: {type: 'string', default: '3'},
+    seconds: {type: 'string', default: '20'},
     starts: {type: 'string', default: '5'},
   },
 });
@@ -70,62 +70,93 @@ const grid = sampleGrid(loadVisibleFrames(options.frames));
 const site = await serveFiles(
     work, [...pageFiles, 'webp.html', 'drawimage-player.html', 'blank.html', 'frames.webp', ...frameFiles]);
 
-// Time from navigation to frame 0: headless, a fresh browser context each start (nothing cached), the
-// recorder's clock starting at the navigation. "running" is the page's state change, which the program makes
-// when it puts its first picture on the canvas; "painted" is the first animation frame that shows a frame,
-// and which frame that is.
-async function timeToFrameZero() {
+// The pages compared: the program, the same frames as an animated WebP and as a plain JavaScript player, and,
+// for the CPU only, an empty page. `picture` is the element that shows the frames.
+const contenders = [
+  {
+    name: 'Quillomat (WebAssembly, start speed)',
+    url: '',
+    picture: 'window',
+    ready: () => document.body.dataset.state === 'running'
+  },
+  {
+    name: 'animated WebP, 50 ms a frame',
+    url: 'webp.html',
+    picture: 'animation',
+    ready: () => document.getElementById('animation').complete
+  },
+  {
+    name: 'plain JavaScript player, drawImage every 50 ms',
+    url: 'drawimage-player.html',
+    picture: 'player',
+    ready: () => document.body.dataset.state === 'running'
+  },
+  {name: 'for scale: an empty page', url: 'blank.html', ready: () => true},
+];
+const showing = contenders.filter((c) => c.picture !== undefined);
+
+// Runs in the page before its own scripts: everything but the element that shows the frames is left
+// unpainted (laid out as ever), so that the browser's first contentful paint is the first paint of a frame
+// on every page: the program's page has a caption and text, the others have none.
+function paintOnlyThePicture(picture) {
+  const style = document.createElement('style');
+  style.textContent =
+      `body * { visibility: hidden !important; } #${picture} { visibility: visible !important; }`;
+  const place = () => {
+    if (document.documentElement === null) return false;
+    document.documentElement.appendChild(style);
+    return true;
+  };
+  if (place()) return;
+  const observer = new MutationObserver(() => {
+    if (place()) observer.disconnect();
+  });
+  observer.observe(document, {childList: true});
+}
+
+// The first picture of each page: headless, `starts` cold starts of each, the pages alternated (ABC ABC ...),
+// each start in a fresh browser context (nothing cached). The time is the browser's first contentful paint,
+// from the start of the navigation, with only the picture's element painted. On the program's page the
+// recorder also tells which frame the first animation frame with a picture showed, and when.
+async function firstPictures() {
   const {browser, close} = await startBrowser('chromium');
-  const results = [];
+  const results = showing.map(() => []);
   try {
-    for (let i = 0; i < starts; i++) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      await page.setViewport({width: 900, height: 700});
-      await page.evaluateOnNewDocument(installRecorder, grid);
-      await page.goto(site.url);
-      await page.waitForFunction(
-          () => window.__quillomatRecorder.log.some((e) => e.frame >= 0) &&
-              document.body.dataset.state === 'running',
-          {timeout: 60000});
-      results.push(await page.evaluate(() => {
-        const recorder = window.__quillomatRecorder;
-        const painted = recorder.log.find((e) => e.frame >= 0);
-        return {
-          running: recorder.states.find((s) => s.state === 'running').t,
-          painted: painted.t,
-          frame: painted.frame
-        };
-      }));
-      await context.close();
-    }
+    for (let i = 0; i < starts; i++)
+      for (const [index, contender] of showing.entries()) {
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.setViewport({width: 900, height: 700});
+        await page.evaluateOnNewDocument(paintOnlyThePicture, contender.picture);
+        if (index === 0) await page.evaluateOnNewDocument(installRecorder, grid);
+        await page.goto(site.url + contender.url);
+        await page.waitForFunction(
+            () => performance.getEntriesByName('first-contentful-paint').length > 0, {timeout: 60000});
+        if (index === 0)
+          await page.waitForFunction(
+              () => window.__quillomatRecorder.log.some((e) => e.frame >= 0) &&
+                  document.body.dataset.state === 'running',
+              {timeout: 60000});
+        results[index].push(await page.evaluate((withRecorder) => {
+          const result = {painted: performance.getEntriesByName('first-contentful-paint')[0].startTime};
+          if (withRecorder) {
+            const first = window.__quillomatRecorder.log.find((e) => e.frame >= 0);
+            result.shown = first.t;
+            result.frame = first.frame;
+          }
+          return result;
+        }, index === 0));
+        await context.close();
+      }
   } finally {
     await close();
   }
   return results;
 }
 
-// CPU of all the browser's processes over `seconds`, the pages taken in turn (ABCD ABCD ...), one tab at a
-// time, in a headed window placed away from the X pointer (at the screen's centre) so that the pointer
-// steers nothing.
-const contenders = [
-  {
-    name: 'Quillomat (WebAssembly, start speed)',
-    url: '',
-    ready: () => document.body.dataset.state === 'running'
-  },
-  {
-    name: 'animated WebP, 50 ms a frame',
-    url: 'webp.html',
-    ready: () => document.getElementById('animation').complete
-  },
-  {
-    name: 'plain JavaScript player, drawImage every 50 ms',
-    url: 'drawimage-player.html',
-    ready: () => document.body.dataset.state === 'running'
-  },
-  {name: 'for scale: an empty page', url: 'blank.html', ready: () => true},
-];
+// CPU of all the browser's processes and of the X server over `seconds`, the pages taken in turn (ABCD
+// ABCD ...), one tab at a time, in a headed window placed away from the X pointer (at the screen's centre) so
+// that the pointer steers nothing.
 async function cpuSideBySide() {
   const {browser, close} = await startBrowser('chromium', {
     headless: false,
@@ -133,6 +164,8 @@ async function cpuSideBySide() {
     defaultViewport: null,
   });
   const root = browser.process().pid;
+  const xServer = xServerOf(process.env.DISPLAY);
+  if (xServer === null) throw new Error(`no X server of this machine serves DISPLAY=${process.env.DISPLAY}`);
   const samples = contenders.map(() => []);
   try {
     let page = (await browser.pages())[0] ?? (await browser.newPage());
@@ -144,14 +177,17 @@ async function cpuSideBySide() {
         await page.goto(site.url + contender.url);
         await page.waitForFunction(contender.ready, {timeout: 60000});
         await sleep(3000);
-        const before = treeOf(root);
+        const before = treeOf(root, xServer);
         const start = process.hrtime.bigint();
         await sleep(seconds * 1000);
-        const after = treeOf(root);
+        const after = treeOf(root, xServer);
         const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
         const renderer = busiestRenderer(before, after);
+        const xBefore = new Map([[xServer, before.get(xServer)]]);
+        const xAfter = new Map([[xServer, after.get(xServer)]]);
         const sample = {
           cpuPercent: (100 * cpuBetween(before, after)) / elapsed,
+          xPercent: (100 * cpuBetween(xBefore, xAfter)) / elapsed,
           rendererRss: renderer === null ? 0 : residentBytes(renderer),
           processes: after.size,
         };
@@ -164,7 +200,8 @@ async function cpuSideBySide() {
         }
         samples[index].push(sample);
         console.log(
-            `round ${round + 1}, ${contender.name}: ${sample.cpuPercent.toFixed(1)} % CPU, renderer ` +
+            `round ${round + 1}, ${contender.name}: ${sample.cpuPercent.toFixed(1)} % CPU ` +
+            `(X server ${sample.xPercent.toFixed(1)}), renderer ` +
             `${(sample.rendererRss / 2 ** 20).toFixed(1)} MiB, ${sample.processes} processes`);
       }
   } finally {
@@ -173,7 +210,7 @@ async function cpuSideBySide() {
   return samples;
 }
 
-const startsMeasured = await timeToFrameZero();
+const pictures = await firstPictures();
 const cpu = await cpuSideBySide();
 await site.close();
 
@@ -207,19 +244,26 @@ lines.push(
     `${bytes(weight.reduce((s, w) => s + w.gzip, 0))} |`);
 lines.push(`| for scale: the 48 JPEG frames alone | ${bytes(framesPlain)} | |`);
 lines.push(`| for scale: the animated WebP below | ${bytes(webpPlain)} | |`, '');
-lines.push('## From navigation to frame 0', '');
+lines.push('## First picture: from navigation to the first frame painted', '');
 lines.push(
-    `Headless Chromium, ${starts} starts, each in a fresh browser context with nothing cached, served ` +
-        'from 127.0.0.1. Milliseconds from the start of the navigation; median (lowest–highest).',
+    `Headless Chromium, ${starts} cold starts of each page, the pages alternated (ABC ABC ...), each start ` +
+        'in a fresh browser context with nothing cached, served from 127.0.0.1. The time is the browser\'s ' +
+        'first contentful paint (Paint Timing), from the start of the navigation, with everything on the ' +
+        'page but the element that shows the frames left unpainted (the program\'s caption would be painted ' +
+        'first otherwise). Milliseconds, median (lowest–highest).',
     '');
-lines.push('| moment | ms |', '|---|---:|');
-const firstFrames = [...new Set(startsMeasured.map((r) => r.frame))].join(', ');
+const webpMedian = median(pictures[1].map((r) => r.painted));
+lines.push('| page | first picture, ms | × the animated WebP |', '|---|---:|---:|');
+for (const [i, contender] of showing.entries()) {
+  const painted = pictures[i].map((r) => r.painted);
+  lines.push(`| ${contender.name} | ${range(painted, 0)} | ${(median(painted) / webpMedian).toFixed(2)} |`);
+}
+const firstFrames = [...new Set(pictures[0].map((r) => r.frame))].join(', ');
 lines.push(
-    `| state "running": the program put its first picture on the canvas | ` +
-    `${range(startsMeasured.map((r) => r.running), 0)} |`);
-lines.push(
-    `| first animation frame that shows a frame (frame ${firstFrames}) | ` +
-        `${range(startsMeasured.map((r) => r.painted), 0)} |`,
+    '',
+    `On the program's page the first animation frame that showed a picture showed frame ${firstFrames}, ` +
+        `at ${range(pictures[0].map((r) => r.shown), 0)} ms (a recorder reading the canvas on every ` +
+        'animation frame; its time is the start of that animation frame).',
     '');
 if (firstFrames !== '0')
   lines.push(
@@ -231,16 +275,20 @@ lines.push(
     `A headed Chromium in a real 800 x 700 window on Xvfb (headless would skip the compositor's work), ` +
         `software rendering. The pages are taken in turn, ${rounds} rounds of ${seconds} s each after 3 s ` +
         'of settling, one tab open. CPU: utime + stime (with the times of ended children) of every ' +
-        'process of the browser, from `/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
+        'process of the browser and of the X server (Xvfb, which takes the window\'s pictures), from ' +
+        '`/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
         'renderer that showed the page, at the end of its window. Median (lowest–highest) of the rounds.',
     '');
-lines.push('| page | CPU % of one core | renderer RSS MiB | frames/s shown |', '|---|---:|---:|---:|');
+lines.push(
+    '| page | CPU % of one core | of it, the X server | renderer RSS MiB | frames/s shown |',
+    '|---|---:|---:|---:|---:|');
 for (const [i, contender] of contenders.entries()) {
   const s = cpu[i];
   const fps = s[0].framesPerSecond === undefined ? '' : range(s.map((x) => x.framesPerSecond), 1);
   lines.push(
       `| ${contender.name} | ${range(s.map((x) => x.cpuPercent), 1)} | ` +
-      `${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${fps} |`);
+      `${range(s.map((x) => x.xPercent), 1)} | ${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${
+          fps} |`);
 }
 lines.push(
     '',

@@ -37,14 +37,33 @@ export function residentBytes(pid) {
   }
 }
 
-// Every living process under `root` (root included): pid -> { ticks, renderer }.
-export function treeOf(root) {
+function allProcesses() {
   const all = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     const s = stat(Number(name));
     if (s !== null) all.set(Number(name), s);
   }
+  return all;
+}
+
+// The X server that serves `display` (":99"): the process whose command is X or Xvfb with that display as
+// an argument; null when there is none on this machine (a remote display).
+export function xServerOf(display) {
+  const wanted = /^(:\d+)/.exec(display ?? '')?.[1];
+  if (wanted === undefined) return null;
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    const args = commandLine(Number(name)).trim().split(' ');
+    if (/(^|\/)(Xvfb|Xorg|X)$/.test(args[0]) && args.includes(wanted)) return Number(name);
+  }
+  return null;
+}
+
+// Every living process under `root` (root included), and `extra` (with its children) where given:
+// pid -> { ticks, renderer }.
+export function treeOf(root, extra = null) {
+  const all = allProcesses();
   const tree = new Map();
   const add = (pid) => {
     const s = all.get(pid);
@@ -54,6 +73,7 @@ export function treeOf(root) {
       if (cs.ppid === pid) add(child);
   };
   add(root);
+  if (extra !== null) add(extra);
   return tree;
 }
 

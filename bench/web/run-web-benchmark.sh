@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Measures the web build in Chromium and writes docs/web-performance.md: page weight, time from navigation to
-# frame 0, and CPU and memory beside the same frames as an animated WebP and a plain JavaScript player, in a
-# real window on a private Xvfb. Run on demand (about 6 minutes), not in CI:
+# Measures the web build in Chromium and writes docs/web-performance.md: page weight, the first picture of the
+# page, and CPU and memory, beside the same frames as an animated WebP and a plain JavaScript player, in a
+# real window on a private Xvfb. Run on demand (about 7 minutes), not in CI:
 #   bash bench/web/run-web-benchmark.sh [--site DIR] [--rounds N] [--seconds S] [--starts N]
 # The page comes from DIR (default build-web, made by tools/web/build.sh).
 set -euo pipefail
