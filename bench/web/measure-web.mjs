@@ -183,11 +183,11 @@ async function cpuSideBySide() {
         const after = treeOf(root, xServer);
         const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
         const renderer = busiestRenderer(before, after);
-        const xBefore = new Map([[xServer, before.get(xServer)]]);
-        const xAfter = new Map([[xServer, after.get(xServer)]]);
+        const byKind = Object.fromEntries(
+            Object.entries(cpuByKind(before, after)).map(([kind, used]) => [kind, (100 * used) / elapsed]));
         const sample = {
           cpuPercent: (100 * cpuBetween(before, after)) / elapsed,
-          xPercent: (100 * cpuBetween(xBefore, xAfter)) / elapsed,
+          byKind,
           rendererRss: renderer === null ? 0 : residentBytes(renderer),
           processes: after.size,
         };
@@ -201,7 +201,7 @@ async function cpuSideBySide() {
         samples[index].push(sample);
         console.log(
             `round ${round + 1}, ${contender.name}: ${sample.cpuPercent.toFixed(1)} % CPU ` +
-            `(X server ${sample.xPercent.toFixed(1)}), renderer ` +
+            `(${Object.entries(byKind).map(([k, v]) => `${k} ${v.toFixed(1)}`).join(', ')}), renderer ` +
             `${(sample.rendererRss / 2 ** 20).toFixed(1)} MiB, ${sample.processes} processes`);
       }
   } finally {
@@ -279,17 +279,25 @@ lines.push(
         '`/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
         'renderer that showed the page, at the end of its window. Median (lowest–highest) of the rounds.',
     '');
-lines.push(
-    '| page | CPU % of one core | of it, the X server | renderer RSS MiB | frames/s shown |',
-    '|---|---:|---:|---:|---:|');
+lines.push('| page | CPU % of one core | renderer RSS MiB | frames/s shown |', '|---|---:|---:|---:|');
 for (const [i, contender] of contenders.entries()) {
   const s = cpu[i];
   const fps = s[0].framesPerSecond === undefined ? '' : range(s.map((x) => x.framesPerSecond), 1);
   lines.push(
       `| ${contender.name} | ${range(s.map((x) => x.cpuPercent), 1)} | ` +
-      `${range(s.map((x) => x.xPercent), 1)} | ${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${
-          fps} |`);
+      `${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${fps} |`);
 }
+// Where the CPU goes: the median of the rounds for each kind of process.
+const kinds = [...new Set(cpu.flatMap((s) => s.flatMap((x) => Object.keys(x.byKind))))].sort();
+lines.push(
+    '',
+    'The same CPU by kind of process (Chromium\'s process types; "browser" is its main process), median of ' +
+        'the rounds, % of one core:',
+    '');
+lines.push(`| page | ${kinds.join(' | ')} |`, `|---|${kinds.map(() => '---:').join('|')}|`);
+for (const [i, contender] of contenders.entries())
+  lines.push(`| ${contender.name} | ${
+      kinds.map((kind) => median(cpu[i].map((x) => x.byKind[kind] ?? 0)).toFixed(1)).join(' | ')} |`);
 lines.push(
     '',
     'Frames shown by Quillomat are counted from its canvas for 3 s after each window, by a recorder ' +

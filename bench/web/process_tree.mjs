@@ -37,6 +37,13 @@ export function residentBytes(pid) {
   }
 }
 
+// What a process is to the page: "X server", Chromium's process type ("renderer", "gpu-process", "utility",
+// "zygote"), or "browser" for the main process.
+function kindOf(pid, xServer) {
+  if (pid === xServer) return 'X server';
+  return / --type=([a-z-]+)/.exec(commandLine(pid))?.[1] ?? 'browser';
+}
+
 function allProcesses() {
   const all = new Map();
   for (const name of readdirSync('/proc')) {
@@ -61,14 +68,14 @@ export function xServerOf(display) {
 }
 
 // Every living process under `root` (root included), and `extra` (with its children) where given:
-// pid -> { ticks, renderer }.
+// pid -> { ticks, kind }.
 export function treeOf(root, extra = null) {
   const all = allProcesses();
   const tree = new Map();
   const add = (pid) => {
     const s = all.get(pid);
     if (s === undefined || tree.has(pid)) return;
-    tree.set(pid, {ticks: s.ticks, renderer: / --type=renderer( |$)/.test(commandLine(pid))});
+    tree.set(pid, {ticks: s.ticks, kind: kindOf(pid, extra)});
     for (const [child, cs] of all)
       if (cs.ppid === pid) add(child);
   };
@@ -86,11 +93,19 @@ export function cpuBetween(before, after) {
   return ticks / ticksPerSecond;
 }
 
+// CPU seconds between two readings by kind of process: kind -> seconds.
+export function cpuByKind(before, after) {
+  const kinds = {};
+  for (const [pid, now] of after)
+    kinds[now.kind] = (kinds[now.kind] ?? 0) + (now.ticks - (before.get(pid)?.ticks ?? 0)) / ticksPerSecond;
+  return kinds;
+}
+
 // The renderer that used the most CPU between the readings: the one showing the page.
 export function busiestRenderer(before, after) {
   let best = null;
   for (const [pid, now] of after) {
-    if (!now.renderer) continue;
+    if (now.kind !== 'renderer') continue;
     const used = now.ticks - (before.get(pid)?.ticks ?? 0);
     if (best === null || used > best.used) best = {pid, used};
   }
