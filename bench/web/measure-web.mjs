@@ -116,42 +116,41 @@ function paintOnlyThePicture(picture) {
 
 // The first picture of each page: headless, `starts` cold starts of each, the pages alternated (ABC ABC ...),
 // each start in a fresh browser context (nothing cached). The time is the browser's first contentful paint,
-// from the start of the navigation, with only the picture's element painted. On the program's page the
-// recorder also tells which frame the first animation frame with a picture showed, and when.
+// from the start of the navigation, with only the picture's element painted. One more start of the program,
+// not timed, has the recorder tell which frame the first animation frame with a picture showed (the
+// recorder reads the canvas on every animation frame, work the other pages would not have to share).
 async function firstPictures() {
   const {browser, close} = await startBrowser('chromium');
+  const open = async (contender, recorded) => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({width: 900, height: 700});
+    await page.evaluateOnNewDocument(paintOnlyThePicture, contender.picture);
+    if (recorded) await page.evaluateOnNewDocument(installRecorder, grid);
+    await page.goto(site.url + contender.url);
+    return {page, context};
+  };
   const results = showing.map(() => []);
+  let firstShown;
   try {
     for (let i = 0; i < starts; i++)
       for (const [index, contender] of showing.entries()) {
-        const context = await browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.setViewport({width: 900, height: 700});
-        await page.evaluateOnNewDocument(paintOnlyThePicture, contender.picture);
-        if (index === 0) await page.evaluateOnNewDocument(installRecorder, grid);
-        await page.goto(site.url + contender.url);
+        const {page, context} = await open(contender, false);
         await page.waitForFunction(
             () => performance.getEntriesByName('first-contentful-paint').length > 0, {timeout: 60000});
-        if (index === 0)
-          await page.waitForFunction(
-              () => window.__quillomatRecorder.log.some((e) => e.frame >= 0) &&
-                  document.body.dataset.state === 'running',
-              {timeout: 60000});
-        results[index].push(await page.evaluate((withRecorder) => {
-          const result = {painted: performance.getEntriesByName('first-contentful-paint')[0].startTime};
-          if (withRecorder) {
-            const first = window.__quillomatRecorder.log.find((e) => e.frame >= 0);
-            result.shown = first.t;
-            result.frame = first.frame;
-          }
-          return result;
-        }, index === 0));
+        results[index].push(
+            await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime));
         await context.close();
       }
+    const {page, context} = await open(showing[0], true);
+    await page.waitForFunction(
+        () => window.__quillomatRecorder.log.some((e) => e.frame >= 0), {timeout: 60000});
+    firstShown = await page.evaluate(() => window.__quillomatRecorder.log.find((e) => e.frame >= 0).frame);
+    await context.close();
   } finally {
     await close();
   }
-  return results;
+  return {painted: results, firstShown};
 }
 
 // CPU of all the browser's processes and of the X server over `seconds`, the pages taken in turn (ABCD
@@ -211,7 +210,8 @@ async function cpuSideBySide() {
 }
 
 const pictures = await firstPictures();
-const cpu = await cpuSideBySide();
+// --rounds 0 measures the first pictures only.
+const cpu = rounds > 0 ? await cpuSideBySide() : null;
 await site.close();
 
 const range = (values, digits) => {
@@ -252,57 +252,53 @@ lines.push(
         'page but the element that shows the frames left unpainted (the program\'s caption would be painted ' +
         'first otherwise). Milliseconds, median (lowest–highest).',
     '');
-const webpMedian = median(pictures[1].map((r) => r.painted));
+const webpMedian = median(pictures.painted[1]);
 lines.push('| page | first picture, ms | × the animated WebP |', '|---|---:|---:|');
 for (const [i, contender] of showing.entries()) {
-  const painted = pictures[i].map((r) => r.painted);
+  const painted = pictures.painted[i];
   lines.push(`| ${contender.name} | ${range(painted, 0)} | ${(median(painted) / webpMedian).toFixed(2)} |`);
 }
-const firstFrames = [...new Set(pictures[0].map((r) => r.frame))].join(', ');
 lines.push(
     '',
-    `On the program's page the first animation frame that showed a picture showed frame ${firstFrames}, ` +
-        `at ${range(pictures[0].map((r) => r.shown), 0)} ms (a recorder reading the canvas on every ` +
-        'animation frame; its time is the start of that animation frame).',
+    `The first frame the program's page painted (read from its canvas on every animation frame, in one more ` +
+        `start) was frame ${pictures.firstShown}.`,
     '');
-if (firstFrames !== '0')
+if (cpu !== null) {
+  lines.push('## CPU and memory beside other ways of showing the frames', '');
   lines.push(
-      `The first frame the browser painted was frame ${firstFrames}, not frame 0: frame 0 was put on ` +
-          'the canvas but replaced before the browser drew the page.',
+      `A headed Chromium in a real 800 x 700 window on Xvfb (headless would skip the compositor's work), ` +
+          `software rendering. The pages are taken in turn, ${rounds} rounds of ${
+              seconds} s each after 3 s ` +
+          'of settling, one tab open. CPU: utime + stime (with the times of ended children) of every ' +
+          'process of the browser and of the X server (Xvfb, which takes the window\'s pictures), from ' +
+          '`/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
+          'renderer that showed the page, at the end of its window. Median (lowest–highest) of the rounds.',
       '');
-lines.push('## CPU and memory beside other ways of showing the frames', '');
-lines.push(
-    `A headed Chromium in a real 800 x 700 window on Xvfb (headless would skip the compositor's work), ` +
-        `software rendering. The pages are taken in turn, ${rounds} rounds of ${seconds} s each after 3 s ` +
-        'of settling, one tab open. CPU: utime + stime (with the times of ended children) of every ' +
-        'process of the browser and of the X server (Xvfb, which takes the window\'s pictures), from ' +
-        '`/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
-        'renderer that showed the page, at the end of its window. Median (lowest–highest) of the rounds.',
-    '');
-lines.push('| page | CPU % of one core | renderer RSS MiB | frames/s shown |', '|---|---:|---:|---:|');
-for (const [i, contender] of contenders.entries()) {
-  const s = cpu[i];
-  const fps = s[0].framesPerSecond === undefined ? '' : range(s.map((x) => x.framesPerSecond), 1);
+  lines.push('| page | CPU % of one core | renderer RSS MiB | frames/s shown |', '|---|---:|---:|---:|');
+  for (const [i, contender] of contenders.entries()) {
+    const s = cpu[i];
+    const fps = s[0].framesPerSecond === undefined ? '' : range(s.map((x) => x.framesPerSecond), 1);
+    lines.push(
+        `| ${contender.name} | ${range(s.map((x) => x.cpuPercent), 1)} | ` +
+        `${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${fps} |`);
+  }
+  // Where the CPU goes: the median of the rounds for each kind of process.
+  const kinds = [...new Set(cpu.flatMap((s) => s.flatMap((x) => Object.keys(x.byKind))))].sort();
   lines.push(
-      `| ${contender.name} | ${range(s.map((x) => x.cpuPercent), 1)} | ` +
-      `${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${fps} |`);
+      '',
+      'The same CPU by kind of process (Chromium\'s process types; "browser" is its main process), median of ' +
+          'the rounds, % of one core:',
+      '');
+  lines.push(`| page | ${kinds.join(' | ')} |`, `|---|${kinds.map(() => '---:').join('|')}|`);
+  for (const [i, contender] of contenders.entries())
+    lines.push(`| ${contender.name} | ${
+        kinds.map((kind) => median(cpu[i].map((x) => x.byKind[kind] ?? 0)).toFixed(1)).join(' | ')} |`);
+  lines.push(
+      '',
+      'Frames shown by Quillomat are counted from its canvas for 3 s after each window, by a recorder ' +
+          'installed only then; the WebP and the plain player are not counted.',
+      '');
 }
-// Where the CPU goes: the median of the rounds for each kind of process.
-const kinds = [...new Set(cpu.flatMap((s) => s.flatMap((x) => Object.keys(x.byKind))))].sort();
-lines.push(
-    '',
-    'The same CPU by kind of process (Chromium\'s process types; "browser" is its main process), median of ' +
-        'the rounds, % of one core:',
-    '');
-lines.push(`| page | ${kinds.join(' | ')} |`, `|---|${kinds.map(() => '---:').join('|')}|`);
-for (const [i, contender] of contenders.entries())
-  lines.push(`| ${contender.name} | ${
-      kinds.map((kind) => median(cpu[i].map((x) => x.byKind[kind] ?? 0)).toFixed(1)).join(' | ')} |`);
-lines.push(
-    '',
-    'Frames shown by Quillomat are counted from its canvas for 3 s after each window, by a recorder ' +
-        'installed only then; the WebP and the plain player are not counted.',
-    '');
 const table = lines.join('\n');
 writeFileSync(options.out, table);
 console.log(table);
