@@ -14,7 +14,7 @@ import {median} from './lib/frame_steps.mjs';
 import {installRecorder} from './lib/recorder.mjs';
 import {frameCount, frameFile, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
 import {serveFiles} from './lib/static_server.mjs';
-import {busiestRenderer, cpuBetween, residentBytes, treeOf, xServerOf} from './process_tree.mjs';
+import {busiestRenderer, cpuBetween, cpuByKind, residentBytes, treeOf, xServerOf} from './process_tree.mjs';
 
 const {values: options} = parseArgs({
   options: {
