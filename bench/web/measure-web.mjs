@@ -25,6 +25,7 @@ const {values: options} = parseArgs({
     rounds: {type: 'string', default: '3'},
     seconds: {type: 'string', default: '20'},
     starts: {type: 'string', default: '5'},
+    command: {type: 'string', default: 'bash bench/web/run-web-benchmark.sh'},
   },
 });
 const rounds = Number(options.rounds);
@@ -221,15 +222,16 @@ const range = (values, digits) => {
 const bytes = (n) => n.toLocaleString('en-US');
 const lines = [];
 lines.push('# Web build performance', '');
+const loadAfter = os.loadavg().map((v) => v.toFixed(2)).join(' ');
+const chromium = execFileSync(
+                     process.env.QUILLOMAT_CHROMIUM ?? '/usr/bin/chromium', ['--version'],
+                     {stdio: ['ignore', 'pipe', 'ignore']})
+                     .toString()
+                     .trim();
 lines.push(
-    `Measured by \`bench/web/run-web-benchmark.sh\` on ${new Date().toISOString().slice(0, 10)}: ` +
-        `${os.cpus().length} cores, no GPU, load average ${load} before, ` +
-        `${
-            execFileSync(
-                process.env.QUILLOMAT_CHROMIUM ?? '/usr/bin/chromium', ['--version'],
-                {stdio: ['ignore', 'pipe', 'ignore']})
-                .toString()
-                .trim()}.`,
+    `Measured by \`${options.command}\` on ${new Date().toISOString().slice(0, 10)}: ` +
+        `${os.cpus().length} cores shared with other work, no GPU, load average (1, 5, 15 min) ${load} ` +
+        `before and ${loadAfter} after, ${chromium}.`,
     '');
 lines.push('## Page weight', '');
 lines.push(
@@ -267,9 +269,9 @@ if (cpu !== null) {
   lines.push('## CPU and memory beside other ways of showing the frames', '');
   lines.push(
       `A headed Chromium in a real 800 x 700 window on Xvfb (headless would skip the compositor's work), ` +
-          `software rendering. The pages are taken in turn, ${rounds} rounds of ${
-              seconds} s each after 3 s ` +
-          'of settling, one tab open. CPU: utime + stime (with the times of ended children) of every ' +
+          'software rendering. The pages are taken in turn (ABCD ABCD ...), ' +
+          `${rounds} rounds of ${seconds} s each after 3 s of settling, one tab open. ` +
+          'CPU: utime + stime (with the times of ended children) of every ' +
           'process of the browser and of the X server (Xvfb, which takes the window\'s pictures), from ' +
           '`/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
           'renderer that showed the page, at the end of its window. Median (lowest–highest) of the rounds.',

@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# As run, for the document.
+command="bash bench/web/run-web-benchmark.sh${*:+ $*}"
 site=build-web
 if [ "${1:-}" = --site ]; then
   site=$2
@@ -41,4 +43,4 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # A screen wider than the window, so that the X pointer at its centre lies outside the page.
 exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   node "$work/measure-web.mjs" --site "$site" --frames assets/frames --work "$work/site" \
-  --out docs/web-performance.md "$@"
+  --out docs/web-performance.md --command "$command" "$@"
