@@ -13,7 +13,8 @@ namespace quillomat {
 // something else, such as starting the window system. finish() hands over the frames in the format the window
 // turned out to have. How the work is shared out is the platform's: on the desktop a second thread starts at
 // once and the caller's thread takes a share of what is left in finish(), or, when the format is another
-// one, the frames are decoded again in it; in a web page, which has one thread, finish() decodes them all.
+// one, the frames are decoded again in it; in a web page, which has one thread, finish() leaves them pending
+// in the store, each decoded when first shown or, before that, in the waits between turns.
 class BackgroundFrameDecoding {
  public:
   BackgroundFrameDecoding(std::span<const std::span<const unsigned char>> streams, Uint32 expected_format);

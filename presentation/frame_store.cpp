@@ -15,6 +15,12 @@ std::size_t FrameStore::index_of(const FramePicture& frame) const {
   return static_cast<std::size_t>(&frame - first);
 }
 
+const FramePicture& FrameStore::decoded(std::size_t index) {
+  const FramePicture& frame = frames_.at(index);
+  if (pending_) pending_->decode(index);
+  return frame;
+}
+
 FrameStore decode_frames(std::span<const std::span<const unsigned char>> streams, Uint32 sdl_format) {
   return BackgroundFrameDecoding(streams, sdl_format).finish(sdl_format);
 }

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "player/picture.h"
 #include "presentation/frame_memory.h"
+#include "presentation/pending_frames.h"
 #include "presentation/sdl_handles.h"
 
 namespace quillomat {
@@ -23,14 +25,19 @@ class FramePicture final : public Picture {
   SurfaceHandle surface_;
 };
 
-// The decoded frames, in order, and the memory their pixels lie in where they do not own it themselves.
+// The frames, in order, and the memory their pixels lie in where they do not own it themselves. The frames
+// are decoded, or, where `pending` is given, decoded by it when first asked for with decoded(): until then
+// the surface of such a frame holds no picture, and only operator[], at() and index_of() may be used on it.
 class FrameStore {
  public:
   FrameStore() = default;
-  FrameStore(FrameMemory memory, std::vector<FramePicture> frames)
-      : memory_(std::move(memory)), frames_(std::move(frames)) {}
+  FrameStore(FrameMemory memory, std::vector<FramePicture> frames,
+             std::shared_ptr<PendingFrames> pending = nullptr)
+      : memory_(std::move(memory)), frames_(std::move(frames)), pending_(std::move(pending)) {}
 
   [[nodiscard]] std::size_t size() const { return frames_.size(); }
+  // The frame at `index`, decoded now if it was pending. Fails with std::out_of_range for any other index.
+  [[nodiscard]] const FramePicture& decoded(std::size_t index);
   [[nodiscard]] const FramePicture& operator[](std::size_t index) const { return frames_[index]; }
   [[nodiscard]] const FramePicture& at(std::size_t index) const { return frames_.at(index); }
   // The index of a frame of this store; fails with std::out_of_range for any other picture.
@@ -40,6 +47,7 @@ class FrameStore {
   // Declared first, so the surfaces over it go before it does.
   FrameMemory memory_;
   std::vector<FramePicture> frames_;
+  std::shared_ptr<PendingFrames> pending_;
 };
 
 // Decodes every stream, in order, into a frame of `sdl_format`, on this thread and one more. Needs no

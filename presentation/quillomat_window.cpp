@@ -66,7 +66,9 @@ const Picture& QuillomatWindow::Image(int index) const {
 // when the animation moves one frame, nothing when it stands still.
 void QuillomatWindow::show(const Picture& picture) {
   turn_clock_.start_turn();
-  const auto& next = dynamic_cast<const FramePicture&>(picture);
+  // A frame whose decoding was put off is decoded before it is drawn.
+  const std::size_t next_index = images_.index_of(dynamic_cast<const FramePicture&>(picture));
+  const FramePicture& next = images_.decoded(next_index);
   const FramePicture* const previous = std::exchange(current_, &next);
   if (previous == &next) return;
   SDL_Surface& client = client_area_.surface();
@@ -76,8 +78,8 @@ void QuillomatWindow::show(const Picture& picture) {
     if (video_.surface_path().first_turn_from_first_update) turn_clock_.start_turn();
     return;
   }
-  const ChangedArea& changed = changes_.between(images_.index_of(*previous), previous->surface(),
-                                                images_.index_of(next), next.surface());
+  const ChangedArea& changed =
+      changes_.between(images_.index_of(*previous), previous->surface(), next_index, next.surface());
   std::array<SDL_Rect, ChangedArea::max_bands> parts;
   const int count = changed.rects(0, 0, parts);
   if (count == 0) return;

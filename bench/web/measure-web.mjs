@@ -1,6 +1,6 @@
-// Measures the web build: page weight, time from navigation to frame 0, and the CPU and memory of the
-// browser showing it beside the same frames as an animated WebP and as a plain JavaScript player.
-//   node measure-web.mjs --site DIR --frames DIR --out FILE [--rounds N] [--seconds S]
+// Measures the web build: page weight, and the time to the first picture and the CPU and memory of the
+// browser showing it, beside the same frames as an animated WebP and as a plain JavaScript player.
+//   node measure-web.mjs --site DIR --frames DIR --out FILE [--rounds N] [--seconds S] [--starts N]
 // The CPU part opens a real (headed) Chromium window, so it needs $DISPLAY: run-web-benchmark.sh gives it a
 // private Xvfb.
 import {execFileSync, spawnSync} from 'node:child_process';
@@ -14,7 +14,7 @@ import {median} from './lib/frame_steps.mjs';
 import {installRecorder} from './lib/recorder.mjs';
 import {frameCount, frameFile, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
 import {serveFiles} from './lib/static_server.mjs';
-import {busiestRenderer, cpuBetween, residentBytes, treeOf} from './process_tree.mjs';
+import {busiestRenderer, cpuBetween, cpuByKind, residentBytes, treeOf, xServerOf} from './process_tree.mjs';
 
 const {values: options} = parseArgs({
   options: {
@@ -22,9 +22,10 @@ const {values: options} = parseArgs({
     frames: {type: 'string'},
     out: {type: 'string'},
     work: {type: 'string'},
-    rounds: {type: 'string', default: '2'},
-    seconds: {type: 'string', default: '30'},
+    rounds: {type: 'string', default: '3'},
+    seconds: {type: 'string', default: '20'},
     starts: {type: 'string', default: '5'},
+    command: {type: 'string', default: 'bash bench/web/run-web-benchmark.sh'},
   },
 });
 const rounds = Number(options.rounds);
@@ -70,62 +71,92 @@ const grid = sampleGrid(loadVisibleFrames(options.frames));
 const site = await serveFiles(
     work, [...pageFiles, 'webp.html', 'drawimage-player.html', 'blank.html', 'frames.webp', ...frameFiles]);
 
-// Time from navigation to frame 0: headless, a fresh browser context each start (nothing cached), the
-// recorder's clock starting at the navigation. "running" is the page's state change, which the program makes
-// when it puts its first picture on the canvas; "painted" is the first animation frame that shows a frame,
-// and which frame that is.
-async function timeToFrameZero() {
-  const {browser, close} = await startBrowser('chromium');
-  const results = [];
-  try {
-    for (let i = 0; i < starts; i++) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      await page.setViewport({width: 900, height: 700});
-      await page.evaluateOnNewDocument(installRecorder, grid);
-      await page.goto(site.url);
-      await page.waitForFunction(
-          () => window.__quillomatRecorder.log.some((e) => e.frame >= 0) &&
-              document.body.dataset.state === 'running',
-          {timeout: 60000});
-      results.push(await page.evaluate(() => {
-        const recorder = window.__quillomatRecorder;
-        const painted = recorder.log.find((e) => e.frame >= 0);
-        return {
-          running: recorder.states.find((s) => s.state === 'running').t,
-          painted: painted.t,
-          frame: painted.frame
-        };
-      }));
-      await context.close();
-    }
-  } finally {
-    await close();
-  }
-  return results;
-}
-
-// CPU of all the browser's processes over `seconds`, the pages taken in turn (ABCD ABCD ...), one tab at a
-// time, in a headed window placed away from the X pointer (at the screen's centre) so that the pointer
-// steers nothing.
+// The pages compared: the program, the same frames as an animated WebP and as a plain JavaScript player, and,
+// for the CPU only, an empty page. `picture` is the element that shows the frames.
 const contenders = [
   {
     name: 'Quillomat (WebAssembly, start speed)',
     url: '',
+    picture: 'window',
     ready: () => document.body.dataset.state === 'running'
   },
   {
     name: 'animated WebP, 50 ms a frame',
     url: 'webp.html',
+    picture: 'animation',
     ready: () => document.getElementById('animation').complete
   },
   {
     name: 'plain JavaScript player, drawImage every 50 ms',
     url: 'drawimage-player.html',
+    picture: 'player',
     ready: () => document.body.dataset.state === 'running'
   },
   {name: 'for scale: an empty page', url: 'blank.html', ready: () => true},
 ];
+const showing = contenders.filter((c) => c.picture !== undefined);
+
+// Runs in the page before its own scripts: everything but the element that shows the frames is left
+// unpainted (laid out as ever), so that the browser's first contentful paint is the first paint of a frame
+// on every page: the program's page has a caption and text, the others have none.
+function paintOnlyThePicture(picture) {
+  const style = document.createElement('style');
+  style.textContent =
+      `body * { visibility: hidden !important; } #${picture} { visibility: visible !important; }`;
+  const place = () => {
+    if (document.documentElement === null) return false;
+    document.documentElement.appendChild(style);
+    return true;
+  };
+  if (place()) return;
+  const observer = new MutationObserver(() => {
+    if (place()) observer.disconnect();
+  });
+  observer.observe(document, {childList: true});
+}
+
+// The first picture of each page: headless, `starts` cold starts of each, the pages alternated (ABC ABC ...),
+// each start in a fresh browser context (nothing cached). The time is the browser's first contentful paint,
+// from the start of the navigation, with only the picture's element painted. One more start of the program,
+// not timed, has the recorder tell which frame the first animation frame with a picture showed (the
+// recorder reads the canvas on every animation frame, work the other pages would not have to share).
+async function firstPictures() {
+  const {browser, close} = await startBrowser('chromium');
+  const open = async (contender, recorded) => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({width: 900, height: 700});
+    await page.evaluateOnNewDocument(paintOnlyThePicture, contender.picture);
+    if (recorded) await page.evaluateOnNewDocument(installRecorder, grid);
+    await page.goto(site.url + contender.url);
+    return {page, context};
+  };
+  const results = showing.map(() => []);
+  let firstShown;
+  try {
+    for (let i = 0; i < starts; i++)
+      for (const [index, contender] of showing.entries()) {
+        const {page, context} = await open(contender, false);
+        await page.waitForFunction(
+            () => performance.getEntriesByName('first-contentful-paint').length > 0, {timeout: 60000});
+        results[index].push(
+            await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime));
+        await context.close();
+      }
+    const {page, context} = await open(showing[0], true);
+    await page.waitForFunction(
+        () => window.__quillomatRecorder.log.some((e) => e.frame >= 0), {timeout: 60000});
+    firstShown = await page.evaluate(() => window.__quillomatRecorder.log.find((e) => e.frame >= 0).frame);
+    await context.close();
+  } finally {
+    await close();
+  }
+  return {painted: results, firstShown};
+}
+
+// CPU of all the browser's processes and of the X server over `seconds`, the pages taken in turn (ABCD
+// ABCD ...), one tab at a time, in a headed window placed away from the X pointer (at the screen's centre) so
+// that the pointer steers nothing.
 async function cpuSideBySide() {
   const {browser, close} = await startBrowser('chromium', {
     headless: false,
@@ -133,6 +164,8 @@ async function cpuSideBySide() {
     defaultViewport: null,
   });
   const root = browser.process().pid;
+  const xServer = xServerOf(process.env.DISPLAY);
+  if (xServer === null) throw new Error(`no X server of this machine serves DISPLAY=${process.env.DISPLAY}`);
   const samples = contenders.map(() => []);
   try {
     let page = (await browser.pages())[0] ?? (await browser.newPage());
@@ -144,14 +177,17 @@ async function cpuSideBySide() {
         await page.goto(site.url + contender.url);
         await page.waitForFunction(contender.ready, {timeout: 60000});
         await sleep(3000);
-        const before = treeOf(root);
+        const before = treeOf(root, xServer);
         const start = process.hrtime.bigint();
         await sleep(seconds * 1000);
-        const after = treeOf(root);
+        const after = treeOf(root, xServer);
         const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
         const renderer = busiestRenderer(before, after);
+        const byKind = Object.fromEntries(
+            Object.entries(cpuByKind(before, after)).map(([kind, used]) => [kind, (100 * used) / elapsed]));
         const sample = {
           cpuPercent: (100 * cpuBetween(before, after)) / elapsed,
+          byKind,
           rendererRss: renderer === null ? 0 : residentBytes(renderer),
           processes: after.size,
         };
@@ -164,7 +200,8 @@ async function cpuSideBySide() {
         }
         samples[index].push(sample);
         console.log(
-            `round ${round + 1}, ${contender.name}: ${sample.cpuPercent.toFixed(1)} % CPU, renderer ` +
+            `round ${round + 1}, ${contender.name}: ${sample.cpuPercent.toFixed(1)} % CPU ` +
+            `(${Object.entries(byKind).map(([k, v]) => `${k} ${v.toFixed(1)}`).join(', ')}), renderer ` +
             `${(sample.rendererRss / 2 ** 20).toFixed(1)} MiB, ${sample.processes} processes`);
       }
   } finally {
@@ -173,8 +210,9 @@ async function cpuSideBySide() {
   return samples;
 }
 
-const startsMeasured = await timeToFrameZero();
-const cpu = await cpuSideBySide();
+const pictures = await firstPictures();
+// --rounds 0 measures the first pictures only.
+const cpu = rounds > 0 ? await cpuSideBySide() : null;
 await site.close();
 
 const range = (values, digits) => {
@@ -184,15 +222,16 @@ const range = (values, digits) => {
 const bytes = (n) => n.toLocaleString('en-US');
 const lines = [];
 lines.push('# Web build performance', '');
+const loadAfter = os.loadavg().map((v) => v.toFixed(2)).join(' ');
+const chromium = execFileSync(
+                     process.env.QUILLOMAT_CHROMIUM ?? '/usr/bin/chromium', ['--version'],
+                     {stdio: ['ignore', 'pipe', 'ignore']})
+                     .toString()
+                     .trim();
 lines.push(
-    `Measured by \`bench/web/run-web-benchmark.sh\` on ${new Date().toISOString().slice(0, 10)}: ` +
-        `${os.cpus().length} cores, no GPU, load average ${load} before, ` +
-        `${
-            execFileSync(
-                process.env.QUILLOMAT_CHROMIUM ?? '/usr/bin/chromium', ['--version'],
-                {stdio: ['ignore', 'pipe', 'ignore']})
-                .toString()
-                .trim()}.`,
+    `Measured by \`${options.command}\` on ${new Date().toISOString().slice(0, 10)}: ` +
+        `${os.cpus().length} cores shared with other work, no GPU, load average (1, 5, 15 min) ${load} ` +
+        `before and ${loadAfter} after, ${chromium}.`,
     '');
 lines.push('## Page weight', '');
 lines.push(
@@ -207,46 +246,61 @@ lines.push(
     `${bytes(weight.reduce((s, w) => s + w.gzip, 0))} |`);
 lines.push(`| for scale: the 48 JPEG frames alone | ${bytes(framesPlain)} | |`);
 lines.push(`| for scale: the animated WebP below | ${bytes(webpPlain)} | |`, '');
-lines.push('## From navigation to frame 0', '');
+lines.push('## First picture: from navigation to the first frame painted', '');
 lines.push(
-    `Headless Chromium, ${starts} starts, each in a fresh browser context with nothing cached, served ` +
-        'from 127.0.0.1. Milliseconds from the start of the navigation; median (lowest–highest).',
+    `Headless Chromium, ${starts} cold starts of each page, the pages alternated (ABC ABC ...), each start ` +
+        'in a fresh browser context with nothing cached, served from 127.0.0.1. The time is the browser\'s ' +
+        'first contentful paint (Paint Timing), from the start of the navigation, with everything on the ' +
+        'page but the element that shows the frames left unpainted (the program\'s caption would be painted ' +
+        'first otherwise). Milliseconds, median (lowest–highest).',
     '');
-lines.push('| moment | ms |', '|---|---:|');
-const firstFrames = [...new Set(startsMeasured.map((r) => r.frame))].join(', ');
-lines.push(
-    `| state "running": the program put its first picture on the canvas | ` +
-    `${range(startsMeasured.map((r) => r.running), 0)} |`);
-lines.push(
-    `| first animation frame that shows a frame (frame ${firstFrames}) | ` +
-        `${range(startsMeasured.map((r) => r.painted), 0)} |`,
-    '');
-if (firstFrames !== '0')
-  lines.push(
-      `The first frame the browser painted was frame ${firstFrames}, not frame 0: frame 0 was put on ` +
-          'the canvas but replaced before the browser drew the page.',
-      '');
-lines.push('## CPU and memory beside other ways of showing the frames', '');
-lines.push(
-    `A headed Chromium in a real 800 x 700 window on Xvfb (headless would skip the compositor's work), ` +
-        `software rendering. The pages are taken in turn, ${rounds} rounds of ${seconds} s each after 3 s ` +
-        'of settling, one tab open. CPU: utime + stime (with the times of ended children) of every ' +
-        'process of the browser, from `/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
-        'renderer that showed the page, at the end of its window. Median (lowest–highest) of the rounds.',
-    '');
-lines.push('| page | CPU % of one core | renderer RSS MiB | frames/s shown |', '|---|---:|---:|---:|');
-for (const [i, contender] of contenders.entries()) {
-  const s = cpu[i];
-  const fps = s[0].framesPerSecond === undefined ? '' : range(s.map((x) => x.framesPerSecond), 1);
-  lines.push(
-      `| ${contender.name} | ${range(s.map((x) => x.cpuPercent), 1)} | ` +
-      `${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${fps} |`);
+const webpMedian = median(pictures.painted[1]);
+lines.push('| page | first picture, ms | × the animated WebP |', '|---|---:|---:|');
+for (const [i, contender] of showing.entries()) {
+  const painted = pictures.painted[i];
+  lines.push(`| ${contender.name} | ${range(painted, 0)} | ${(median(painted) / webpMedian).toFixed(2)} |`);
 }
 lines.push(
     '',
-    'Frames shown by Quillomat are counted from its canvas for 3 s after each window, by a recorder ' +
-        'installed only then; the WebP and the plain player are not counted.',
+    `The first frame the program's page painted (read from its canvas on every animation frame, in one more ` +
+        `start) was frame ${pictures.firstShown}.`,
     '');
+if (cpu !== null) {
+  lines.push('## CPU and memory beside other ways of showing the frames', '');
+  lines.push(
+      `A headed Chromium in a real 800 x 700 window on Xvfb (headless would skip the compositor's work), ` +
+          'software rendering. The pages are taken in turn (ABCD ABCD ...), ' +
+          `${rounds} rounds of ${seconds} s each after 3 s of settling, one tab open. ` +
+          'CPU: utime + stime (with the times of ended children) of every ' +
+          'process of the browser and of the X server (Xvfb, which takes the window\'s pictures), from ' +
+          '`/proc/PID/stat`, as a percentage of one core. RSS: `VmRSS` of the ' +
+          'renderer that showed the page, at the end of its window. Median (lowest–highest) of the rounds.',
+      '');
+  lines.push('| page | CPU % of one core | renderer RSS MiB | frames/s shown |', '|---|---:|---:|---:|');
+  for (const [i, contender] of contenders.entries()) {
+    const s = cpu[i];
+    const fps = s[0].framesPerSecond === undefined ? '' : range(s.map((x) => x.framesPerSecond), 1);
+    lines.push(
+        `| ${contender.name} | ${range(s.map((x) => x.cpuPercent), 1)} | ` +
+        `${range(s.map((x) => x.rendererRss / 2 ** 20), 1)} | ${fps} |`);
+  }
+  // Where the CPU goes: the median of the rounds for each kind of process.
+  const kinds = [...new Set(cpu.flatMap((s) => s.flatMap((x) => Object.keys(x.byKind))))].sort();
+  lines.push(
+      '',
+      'The same CPU by kind of process (Chromium\'s process types; "browser" is its main process), median of ' +
+          'the rounds, % of one core:',
+      '');
+  lines.push(`| page | ${kinds.join(' | ')} |`, `|---|${kinds.map(() => '---:').join('|')}|`);
+  for (const [i, contender] of contenders.entries())
+    lines.push(`| ${contender.name} | ${
+        kinds.map((kind) => median(cpu[i].map((x) => x.byKind[kind] ?? 0)).toFixed(1)).join(' | ')} |`);
+  lines.push(
+      '',
+      'Frames shown by Quillomat are counted from its canvas for 3 s after each window, by a recorder ' +
+          'installed only then; the WebP and the plain player are not counted.',
+      '');
+}
 const table = lines.join('\n');
 writeFileSync(options.out, table);
 console.log(table);

@@ -37,23 +37,50 @@ export function residentBytes(pid) {
   }
 }
 
-// Every living process under `root` (root included): pid -> { ticks, renderer }.
-export function treeOf(root) {
+// What a process is to the page: "X server", Chromium's process type ("renderer", "gpu-process", "utility",
+// "zygote"), or "browser" for the main process.
+function kindOf(pid, xServer) {
+  if (pid === xServer) return 'X server';
+  return / --type=([a-z-]+)/.exec(commandLine(pid))?.[1] ?? 'browser';
+}
+
+function allProcesses() {
   const all = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     const s = stat(Number(name));
     if (s !== null) all.set(Number(name), s);
   }
+  return all;
+}
+
+// The X server that serves `display` (":99"): the process whose command is X or Xvfb with that display as
+// an argument; null when there is none on this machine (a remote display).
+export function xServerOf(display) {
+  const wanted = /^(:\d+)/.exec(display ?? '')?.[1];
+  if (wanted === undefined) return null;
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    const args = commandLine(Number(name)).trim().split(' ');
+    if (/(^|\/)(Xvfb|Xorg|X)$/.test(args[0]) && args.includes(wanted)) return Number(name);
+  }
+  return null;
+}
+
+// Every living process under `root` (root included), and `extra` (with its children) where given:
+// pid -> { ticks, kind }.
+export function treeOf(root, extra = null) {
+  const all = allProcesses();
   const tree = new Map();
   const add = (pid) => {
     const s = all.get(pid);
     if (s === undefined || tree.has(pid)) return;
-    tree.set(pid, {ticks: s.ticks, renderer: / --type=renderer( |$)/.test(commandLine(pid))});
+    tree.set(pid, {ticks: s.ticks, kind: kindOf(pid, extra)});
     for (const [child, cs] of all)
       if (cs.ppid === pid) add(child);
   };
   add(root);
+  if (extra !== null) add(extra);
   return tree;
 }
 
@@ -66,11 +93,19 @@ export function cpuBetween(before, after) {
   return ticks / ticksPerSecond;
 }
 
+// CPU seconds between two readings by kind of process: kind -> seconds.
+export function cpuByKind(before, after) {
+  const kinds = {};
+  for (const [pid, now] of after)
+    kinds[now.kind] = (kinds[now.kind] ?? 0) + (now.ticks - (before.get(pid)?.ticks ?? 0)) / ticksPerSecond;
+  return kinds;
+}
+
 // The renderer that used the most CPU between the readings: the one showing the page.
 export function busiestRenderer(before, after) {
   let best = null;
   for (const [pid, now] of after) {
-    if (!now.renderer) continue;
+    if (now.kind !== 'renderer') continue;
     const used = now.ticks - (before.get(pid)?.ticks ?? 0);
     if (best === null || used > best.used) best = {pid, used};
   }

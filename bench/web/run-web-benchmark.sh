@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Measures the web build in Chromium and writes docs/web-performance.md: page weight, time from navigation to
-# frame 0, and CPU and memory beside the same frames as an animated WebP and a plain JavaScript player, in a
-# real window on a private Xvfb. Run on demand (about 6 minutes), not in CI:
+# Measures the web build in Chromium and writes docs/web-performance.md: page weight, the first picture of the
+# page, and CPU and memory, beside the same frames as an animated WebP and a plain JavaScript player, in a
+# real window on a private Xvfb. Run on demand (about 7 minutes), not in CI:
 #   bash bench/web/run-web-benchmark.sh [--site DIR] [--rounds N] [--seconds S] [--starts N]
 # The page comes from DIR (default build-web, made by tools/web/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# As run, for the document.
+command="bash bench/web/run-web-benchmark.sh${*:+ $*}"
 site=build-web
 if [ "${1:-}" = --site ]; then
   site=$2
@@ -41,4 +43,4 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # A screen wider than the window, so that the X pointer at its centre lies outside the page.
 exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   node "$work/measure-web.mjs" --site "$site" --frames assets/frames --work "$work/site" \
-  --out docs/web-performance.md "$@"
+  --out docs/web-performance.md --command "$command" "$@"

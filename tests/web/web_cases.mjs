@@ -285,6 +285,29 @@ export const cases = [
     },
   },
   {
+    // The program shows its first frame before it has decoded the others: a frame asked for before the
+    // waits between turns have reached it is decoded when it is shown, never shown half made.
+    name: 'right after the start two spaces jump to the working cycle, every frame of it whole',
+    async run(session) {
+      const from = await session.logLength();
+      await session.key(' ');
+      await session.key(' ');
+      const entries = await session.watch(from, 30, 1500, 5000);
+      const {frames} = framesSeen(session, entries, 0);
+      const cycle =
+          frames.filter((f) => f >= workingCycle.first && f < workingCycle.first + workingCycle.length);
+      assert.ok(
+          cycle.length >= 12 && frames.slice(-12).every((f) => cycle.includes(f)),
+          `two spaces at the start did not bring the working cycle: ${frames}`);
+      // Paused, the whole client area is the frame shown, pixel for pixel.
+      await session.key('*');
+      await session.seenDuring(300);
+      const {before} = await mark(session);
+      const difference = clientDifference(await session.readClient(), session.references.clientWith(before));
+      assert.equal(difference, null, `paused on frame ${before}: ${difference}`);
+    },
+  },
+  {
     oneFile: true,
     name: 'the pointer at the top left runs faster than at the bottom right',
     async run(session) {
