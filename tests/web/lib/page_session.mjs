@@ -145,6 +145,15 @@ export class PageSession {
     return this.page.evaluate((count) => window.__quillomatRecorder.keys[count], keysFrom);
   }
 
+  // The frame shown now, told apart from the frames that look the same (44 and 26, 46 and 25) by following
+  // the whole log from frame 0, and the log's length at that moment.
+  async markResolved() {
+    const log = await this.entriesFrom(0);
+    const pictures = log.filter((entry) => entry.frame !== -1);
+    const frames = resolveFrames(pictures.map((entry) => entry.frame), this.references.grid.classes, 0);
+    return {before: frames.length === 0 ? -1 : frames.at(-1), from: log.length};
+  }
+
   async logLength() { return this.page.evaluate(() => window.__quillomatRecorder.log.length); }
 
   async now() { return this.page.evaluate(() => performance.now()); }
