@@ -78,6 +78,7 @@ const contenders = [
     name: 'Quillomat (WebAssembly, start speed)',
     url: '',
     picture: 'window',
+    timedByCanvas: true,
     ready: () => document.body.dataset.state === 'running'
   },
   {
@@ -115,39 +116,65 @@ function paintOnlyThePicture(picture) {
   observer.observe(document, {childList: true});
 }
 
+// The times of the page's animation frames, from its first.
+function noteAnimationFrames() {
+  window.__animationFrames = [];
+  const tick = (time) => {
+    window.__animationFrames.push(time);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
 // The first picture of each page: headless, `starts` cold starts of each, the pages alternated (ABC ABC ...),
-// each start in a fresh browser context (nothing cached). The time is the browser's first contentful paint,
-// from the start of the navigation, with only the picture's element painted. One more start of the program,
-// not timed, has the recorder tell which frame the first animation frame with a picture showed (the
-// recorder reads the canvas on every animation frame, work the other pages would not have to share).
+// each start in a fresh browser context (nothing cached), from the start of the navigation, with only the
+// picture's element painted. The WebP and the plain player are timed by the browser's first contentful
+// paint. The program draws on its canvas's offscreen side, which Chromium does not count as a contentful
+// paint: it is timed by the recorder, which reads the canvas on every animation frame, as the start of the
+// animation frame after the one that first showed a frame (the paint lies between the two), and the frame
+// shown first is noted. The recorder's work is the program's page's alone.
 async function firstPictures() {
   const {browser, close} = await startBrowser('chromium');
-  const open = async (contender, recorded) => {
+  const open = async (contender) => {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({width: 900, height: 700});
     await page.evaluateOnNewDocument(paintOnlyThePicture, contender.picture);
-    if (recorded) await page.evaluateOnNewDocument(installRecorder, grid);
+    if (contender.timedByCanvas) {
+      await page.evaluateOnNewDocument(installRecorder, grid);
+      await page.evaluateOnNewDocument(noteAnimationFrames);
+    }
     await page.goto(site.url + contender.url);
     return {page, context};
   };
+  const paintedByCanvas = async (page) => {
+    await page.waitForFunction(() => {
+      const shown = window.__quillomatRecorder.log.find((e) => e.frame >= 0);
+      return shown !== undefined && window.__animationFrames.some((t) => t > shown.t);
+    }, {timeout: 60000});
+    return page.evaluate(() => {
+      const shown = window.__quillomatRecorder.log.find((e) => e.frame >= 0);
+      return {t: window.__animationFrames.find((t) => t > shown.t), frame: shown.frame};
+    });
+  };
   const results = showing.map(() => []);
-  let firstShown;
+  const firstShown = [];
   try {
     for (let i = 0; i < starts; i++)
       for (const [index, contender] of showing.entries()) {
-        const {page, context} = await open(contender, false);
-        await page.waitForFunction(
-            () => performance.getEntriesByName('first-contentful-paint').length > 0, {timeout: 60000});
-        results[index].push(
-            await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime));
+        const {page, context} = await open(contender);
+        if (contender.timedByCanvas) {
+          const {t, frame} = await paintedByCanvas(page);
+          results[index].push(t);
+          firstShown.push(frame);
+        } else {
+          await page.waitForFunction(
+              () => performance.getEntriesByName('first-contentful-paint').length > 0, {timeout: 60000});
+          results[index].push(
+              await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime));
+        }
         await context.close();
       }
-    const {page, context} = await open(showing[0], true);
-    await page.waitForFunction(
-        () => window.__quillomatRecorder.log.some((e) => e.frame >= 0), {timeout: 60000});
-    firstShown = await page.evaluate(() => window.__quillomatRecorder.log.find((e) => e.frame >= 0).frame);
-    await context.close();
   } finally {
     await close();
   }
@@ -249,10 +276,14 @@ lines.push(`| for scale: the animated WebP below | ${bytes(webpPlain)} | |`, '')
 lines.push('## First picture: from navigation to the first frame painted', '');
 lines.push(
     `Headless Chromium, ${starts} cold starts of each page, the pages alternated (ABC ABC ...), each start ` +
-        'in a fresh browser context with nothing cached, served from 127.0.0.1. The time is the browser\'s ' +
-        'first contentful paint (Paint Timing), from the start of the navigation, with everything on the ' +
-        'page but the element that shows the frames left unpainted (the program\'s caption would be painted ' +
-        'first otherwise). Milliseconds, median (lowest–highest).',
+        'in a fresh browser context with nothing cached, served from 127.0.0.1, from the start of the ' +
+        'navigation, with everything on the page but the element that shows the frames left unpainted (the ' +
+        'program\'s caption would be painted first otherwise). The animated WebP and the plain player: the ' +
+        'browser\'s first contentful paint (Paint Timing). The program draws on its canvas\'s offscreen side, ' +
+        'which Chromium does not count as a contentful paint: a recorder reads its canvas on every animation ' +
+        'frame, and the time is the start of the animation frame after the one that first showed a frame ' +
+        '(the paint lies between the two, so this is no earlier than the paint). Milliseconds, median ' +
+        '(lowest–highest).',
     '');
 const webpMedian = median(pictures.painted[1]);
 lines.push('| page | first picture, ms | × the animated WebP |', '|---|---:|---:|');
@@ -262,8 +293,8 @@ for (const [i, contender] of showing.entries()) {
 }
 lines.push(
     '',
-    `The first frame the program's page painted (read from its canvas on every animation frame, in one more ` +
-        `start) was frame ${pictures.firstShown}.`,
+    `The first frame each start of the program's page painted: ${pictures.firstShown.join(', ')} ` +
+        '(read from its canvas).',
     '');
 if (cpu !== null) {
   lines.push('## CPU and memory beside other ways of showing the frames', '');

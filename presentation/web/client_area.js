@@ -2,24 +2,39 @@
 
 mergeInto(LibraryManager.library, {
   $QuillomatCanvas: {
+    target: null,  // what the program draws on: the page's canvas or, where it can be, its offscreen side
     context: null,
     image: null,
   },
 
   // The canvas's 2D context and an ImageData over the surface's pixels; the memory never grows (the program
   // is linked with a fixed memory), so the ImageData stays valid for the whole run.
+  //
+  // Where the browser can, the program draws on the canvas's offscreen side: its pictures then go to the
+  // screen on their own, without a run of the page's rendering for each of them, which is most of what a
+  // turn costs the browser. A canvas gives its control away once; the page gives each start a canvas of its
+  // own.
   quillomat_open_canvas__deps: ['$QuillomatCanvas'],
   quillomat_open_canvas: function(pixels, width, height) {
     var canvas = Module['canvas'];
     if (!canvas || !canvas.getContext) return 0;
-    // Kept in the program's memory rather than on a graphics processor: the picture is put from memory on
-    // every turn, and a page or test that reads it back stays cheap (and warning-free in the console).
-    var context = canvas.getContext('2d', {willReadFrequently: true});
-    if (!context) return 0;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
+    var target = canvas;
+    if (canvas.transferControlToOffscreen) {
+      try {
+        target = canvas.transferControlToOffscreen();
+      } catch (error) {
+        // Drawn on directly, as where the browser has no offscreen canvas.
+      }
+    }
+    // Opaque, and kept in the program's memory rather than on a graphics processor: the picture is put from
+    // memory on every turn, and a page or test that reads it back stays cheap (and warning-free).
+    var context = target.getContext('2d', {alpha: false, willReadFrequently: true});
+    if (!context) return 0;
+    QuillomatCanvas.target = target;
     QuillomatCanvas.context = context;
     QuillomatCanvas.image =
         new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
@@ -37,13 +52,44 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // Gives the browser its thread until it has painted what was put on the canvas: the next animation frame
-  // paints it, and the program goes on in a task after that one. The browser paints only while the program
-  // sleeps, and the fill that follows the first picture does not sleep: without this the first turn's
-  // picture would replace frame 0 before the page ever showed it.
-  quillomat_sleep_until_painted__deps: ['$Asyncify'],
+  // Whether the page's canvas shows, at the middle of the picture, the pixel the program last put there. An
+  // offscreen side's picture reaches the page's canvas a little later than it was drawn, and for a canvas
+  // that has just come onto the page only after the page's next rendering has taken it in.
+  $QuillomatCanvasShows: function(canvas, image) {
+    var x = image.width >> 1;
+    var y = image.height >> 1;
+    var probe = document.createElement('canvas');
+    probe.width = 1;
+    probe.height = 1;
+    var context = probe.getContext('2d', {willReadFrequently: true});
+    if (!context) return true;
+    context.drawImage(canvas, x, y, 1, 1, 0, 0, 1, 1);
+    var shown = context.getImageData(0, 0, 1, 1).data;
+    var put = image.data;
+    var at = 4 * (y * image.width + x);
+    return shown[0] === put[at] && shown[1] === put[at + 1] && shown[2] === put[at + 2];
+  },
+
+  // Gives the browser its thread until it has painted what was put on the canvas: the animation frame in
+  // which the page's canvas shows it paints it, and the program goes on in a task after that one (or, should
+  // the canvas not show it within about a second, then). The browser paints only while the program sleeps,
+  // and the fill that follows the first picture does not sleep: without this the first turn's picture would
+  // replace frame 0 before the page ever showed it.
+  quillomat_sleep_until_painted__deps: ['$Asyncify', '$QuillomatCanvas', '$QuillomatCanvasShows'],
   quillomat_sleep_until_painted: function() {
-    Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { setTimeout(wakeUp, 0); }); });
+    var canvas = Module['canvas'];
+    var image = QuillomatCanvas.image;
+    var framesLeft = 60;
+    Asyncify.handleSleep(function(wakeUp) {
+      function frame() {
+        if (--framesLeft > 0 && image && !QuillomatCanvasShows(canvas, image)) {
+          requestAnimationFrame(frame);
+        } else {
+          setTimeout(wakeUp, 0);
+        }
+      }
+      requestAnimationFrame(frame);
+    });
   },
 
   // Tells the page that the program runs, once its first picture is on screen.
@@ -51,8 +97,14 @@ mergeInto(LibraryManager.library, {
     if (Module['quillomatRunning']) Module['quillomatRunning']();
   },
 
-  quillomat_close_canvas__deps: ['$QuillomatCanvas'],
+  // SDL's driver shrinks its window's canvas when the window goes; a canvas that gave its control away
+  // cannot change its size, so from now on SDL's name for it stands for the offscreen side, whose size is
+  // free, and the page's canvas keeps the last picture.
+  quillomat_close_canvas__deps: ['$QuillomatCanvas', '$specialHTMLTargets'],
   quillomat_close_canvas: function() {
+    if (QuillomatCanvas.target && QuillomatCanvas.target !== Module['canvas'])
+      specialHTMLTargets['#canvas'] = QuillomatCanvas.target;
+    QuillomatCanvas.target = null;
     QuillomatCanvas.context = null;
     QuillomatCanvas.image = null;
   },

@@ -1,8 +1,8 @@
 // The clock in a web page: the page's high-resolution time, and a sleep that gives the browser its thread
 // back until the deadline (the program is built with asyncify, so it resumes where it slept). The browser
 // draws, runs the page's event listeners and its timers only while the program sleeps. A wait first decodes
-// the frames that are still pending, as many as fit before its deadline: the page has one thread, and the
-// time is there.
+// the frames that are still pending, as many as fit before its deadline with a display refresh to spare for
+// the browser: the page has one thread, and the time is there.
 #include <emscripten.h>
 
 #include <chrono>
@@ -16,6 +16,10 @@ namespace quillomat {
 namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// What a wait leaves the browser at the least, when it decodes frames first: one display refresh, in which
+// it can paint the picture just put on the canvas and take input.
+constexpr std::chrono::microseconds browser_share{16'667};
 
 std::weak_ptr<PendingFrames>& frames_to_decode_in_waits() {
   static std::weak_ptr<PendingFrames> frames;
@@ -49,7 +53,7 @@ class PageClock final : public MonotonicClock {
     std::weak_ptr<PendingFrames>& pending = frames_to_decode_in_waits();
     if (pending.expired()) return;
     const std::shared_ptr<PendingFrames> frames = pending.lock();
-    frames->decode_until(*this, deadline);
+    frames->decode_until(*this, deadline - browser_share);
     if (frames->all_decoded()) pending.reset();
   }
 };

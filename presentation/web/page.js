@@ -165,10 +165,20 @@ function ended() {
   page.startAgain.focus();
 }
 
+// A canvas for the next start: the program may have given the last one's control to its offscreen side, which
+// a canvas does once.
+function freshCanvas() {
+  var fresh = page.canvas.cloneNode(false);
+  page.canvas.replaceWith(fresh);
+  page.canvas = fresh;
+}
+
 function start() {
   setState('starting');
   page.ended.hidden = true;
   page.failure.hidden = true;
+  if (page.started) freshCanvas();
+  page.started = true;
   page.canvas.style.visibility = '';
   showKeys();
   page.canvas.focus();
@@ -216,6 +226,7 @@ document.addEventListener('DOMContentLoaded', function() {
     failure: document.getElementById('failure'),
     ended: document.getElementById('ended'),
     startAgain: document.getElementById('start-again'),
+    started: false,
     coarse: window.matchMedia ? window.matchMedia('(pointer: coarse)') : null,
   };
 

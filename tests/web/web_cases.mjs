@@ -110,10 +110,16 @@ async function expectFrameZeroAtStart(session, what, logFrom = 0) {
       difference, null, `${what}: the client area is not frame 0 at (2, 2) in its border: ${difference}`);
 }
 
-async function startAgain(session) {
+// `withKey`: the button is worked with Enter, as it has the focus after the end, instead of a click; the
+// pointer then stays where it was (a click leaves it over the canvas, which sets the pace).
+async function startAgain(session, {withKey = false} = {}) {
   const recorder = await session.recorder();
   const [statesFrom, logFrom] = [recorder.states.length, recorder.log.length];
-  await session.page.click('#start-again');
+  if (withKey) {
+    await session.key('Enter');
+  } else {
+    await session.page.click('#start-again');
+  }
   await session.untilState('running', 60000);
   const states = (await session.recorder()).states.slice(statesFrom).map((s) => s.state);
   assert.deepEqual(states.slice(0, 1), ['starting'], `"Start again" went through ${states}`);
@@ -642,10 +648,12 @@ export const cases = [
         new MutationObserver(() => window.__places.push(place()))
             .observe(document.body, {attributes: true, attributeFilter: ['data-state']});
       });
+      // Started again with the keyboard: the pointer stays off the canvas (a click on the button would leave
+      // it over the canvas, and a browser may report it there as it moves on once the picture is back).
       for (let round = 1; round <= 5; round++) {
         await session.key('Escape');
         await expectEnded(session, `Escape, end ${round}`);
-        await startAgain(session);
+        await startAgain(session, {withKey: true});
       }
       const places = await page.evaluate(() => window.__places);
       assert.equal(new Set(places).size, 1, `the picture or the line under it moved: ${places.join(' ')}`);
