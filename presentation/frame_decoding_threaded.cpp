@@ -129,13 +129,7 @@ FrameStore BackgroundFrameDecoding::Work::finish(Uint32 sdl_format) {
     decoding.reset();
     return frames;
   }
-  // A format TurboJPEG cannot write: each frame decoded and converted once, on this thread.
-  const FrameDecoder decoder;
-  std::vector<FramePicture> pictures;
-  pictures.reserve(streams.size());
-  for (std::size_t i = 0; i < streams.size(); ++i)
-    pictures.emplace_back(decoder.decode(streams[i], sdl_format, static_cast<int>(i)));
-  return FrameStore(FrameMemory(), std::move(pictures));
+  return decode_frames_converted(streams, sdl_format);
 }
 
 }  // namespace quillomat

@@ -9,6 +9,7 @@
 
 #include "player/picture.h"
 #include "presentation/frame_memory.h"
+#include "presentation/monotonic_clock.h"
 #include "presentation/pending_frames.h"
 #include "presentation/sdl_handles.h"
 
@@ -38,6 +39,8 @@ class FrameStore {
   [[nodiscard]] std::size_t size() const { return frames_.size(); }
   // The frame at `index`, decoded now if it was pending. Fails with std::out_of_range for any other index.
   [[nodiscard]] const FramePicture& decoded(std::size_t index);
+  // Decodes pending frames, in order, while the next one is expected to be done by `deadline`.
+  void decode_pending_until(MonotonicClock& clock, MonotonicTime deadline);
   [[nodiscard]] const FramePicture& operator[](std::size_t index) const { return frames_[index]; }
   [[nodiscard]] const FramePicture& at(std::size_t index) const { return frames_.at(index); }
   // The index of a frame of this store; fails with std::out_of_range for any other picture.
@@ -49,6 +52,11 @@ class FrameStore {
   std::vector<FramePicture> frames_;
   std::shared_ptr<PendingFrames> pending_;
 };
+
+// Decodes every stream, in order, into a frame of `sdl_format` that TurboJPEG cannot write, on this thread:
+// each decoded and converted once. Fails as decode_frames() does.
+[[nodiscard]] FrameStore decode_frames_converted(std::span<const std::span<const unsigned char>> streams,
+                                                 Uint32 sdl_format);
 
 // Decodes every stream, in order, into a frame of `sdl_format`, on this thread and one more. Needs no
 // display: the surfaces are plain memory. Fails with a PresentationFailure naming the first frame that does

@@ -54,7 +54,10 @@ class QuillomatWindow final : public Platform {
   std::chrono::nanoseconds refresh_period_;
   EventMapping event_mapping_;
   std::unique_ptr<MonotonicClock> clock_ = make_system_clock();
-  TurnClock turn_clock_{*clock_};
+  // A wait first decodes the frames still pending, if any, and leaves a display refresh of it to the display.
+  TurnClock turn_clock_{*clock_, [this](MonotonicTime wait_end) {
+                          images_.decode_pending_until(*clock_, wait_end - refresh_period_);
+                        }};
   const FramePicture* current_ = nullptr;
 };
 

@@ -11,6 +11,7 @@ void TurnClock::start_turn() {
 void TurnClock::sleep_until_turn_over(std::chrono::nanoseconds length) {
   wait_end_ = turn_start_ + length;
   waited_ = true;
+  if (spare_time_work_) spare_time_work_(wait_end_);
   clock_.sleep_until(wait_end_);
 }
 

@@ -1,7 +1,8 @@
 // Where a window can be shown in a web page: on the page's canvas, through SDL's emscripten driver.
 #include "presentation/display_choice.h"
 
-// Makes SDL's driver show its windows on the page's canvas (display_choice.js); false when the page gave none.
+// Makes SDL's driver show its windows on the page's canvas (display_choice.js); false when the page gave
+// none.
 extern "C" int quillomat_show_windows_on_page_canvas();
 
 namespace quillomat {

@@ -1,7 +1,7 @@
 // Frame decoding in a web page: the page has one thread (threads would need a cross-origin isolated page), so
 // finish() decodes nothing. It hands over the frames pending, each decoded straight into the window's pixel
 // format where TurboJPEG writes that format: a frame is decoded when it is first shown, or before, in the
-// waits between turns (monotonic_clock_web.cpp). So frame 0 is on the page after one frame's decoding instead
+// waits between turns (the window's turn clock). So frame 0 is on the page after one frame's decoding instead
 // of 48.
 #include <cstddef>
 #include <memory>
@@ -12,22 +12,8 @@
 #include "presentation/frame_decoding.h"
 #include "presentation/pending_frames.h"
 #include "presentation/presentation_failure.h"
-#include "presentation/web/page_waits.h"
 
 namespace quillomat {
-namespace {
-
-// Every frame decoded and converted at once: for a format TurboJPEG cannot write.
-FrameStore decode_converted(const std::vector<std::span<const unsigned char>>& streams, Uint32 sdl_format) {
-  const FrameDecoder decoder;
-  std::vector<FramePicture> pictures;
-  pictures.reserve(streams.size());
-  for (std::size_t i = 0; i < streams.size(); ++i)
-    pictures.emplace_back(decoder.decode(streams[i], sdl_format, static_cast<int>(i)));
-  return FrameStore(FrameMemory(), std::move(pictures));
-}
-
-}  // namespace
 
 struct BackgroundFrameDecoding::Work {
   std::vector<std::span<const unsigned char>> streams;
@@ -42,7 +28,7 @@ BackgroundFrameDecoding::~BackgroundFrameDecoding() = default;
 FrameStore BackgroundFrameDecoding::finish(Uint32 sdl_format) {
   std::vector<std::span<const unsigned char>> streams = std::move(work_->streams);
   const auto direct = turbojpeg_format_for(sdl_format);
-  if (!direct) return decode_converted(streams, sdl_format);
+  if (!direct) return decode_frames_converted(streams, sdl_format);
 
   const int pitch = frame_width * SDL_BYTESPERPIXEL(sdl_format);
   FrameMemory memory(streams.size(), static_cast<std::size_t>(pitch) * frame_height);
@@ -67,7 +53,6 @@ FrameStore BackgroundFrameDecoding::finish(Uint32 sdl_format) {
               pixels = std::move(pixels), pitch, format = *direct](std::size_t index) {
         decoder->decode_into(streams[index], pixels[index], pitch, format, static_cast<int>(index));
       });
-  decode_in_page_waits(pending);
   return FrameStore(std::move(memory), std::move(pictures), std::move(pending));
 }
 

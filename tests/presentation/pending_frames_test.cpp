@@ -12,24 +12,12 @@
 
 #include "presentation/frame_store.h"
 #include "presentation/monotonic_clock.h"
+#include "tests/support/scripted_clock.h"
 
 namespace quillomat {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A clock that moves only when time is spent on it.
-class ScriptedClock final : public MonotonicClock {
- public:
-  MonotonicTime now() override { return now_; }
-  void sleep_until(MonotonicTime deadline) override {
-    if (deadline > now_) now_ = deadline;
-  }
-  void spend(std::chrono::nanoseconds time) { now_ += time; }
-
- private:
-  MonotonicTime now_ = 1000s;
-};
 
 // Counts the decodings of each frame, and spends each frame's cost on the clock.
 struct FakeDecoding {

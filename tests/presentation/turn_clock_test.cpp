@@ -1,44 +1,46 @@
 // Pacing a turn, decided on a scripted clock: the wait ends a set time after the turn's start, time already
-// spent since the start counts towards it, small delays between turns do not add up, and a long hold-up
-// starts afresh. The system clock itself is checked only for what no load can break: it never steps back
-// and its sleep never ends before the deadline.
+// spent since the start counts towards it, small delays between turns do not add up, a long hold-up starts
+// afresh, and work handed the wait's spare time runs before the sleep. The system clock itself is checked
+// only for what no load can break: it never steps back and its sleep never ends before the deadline.
 #include "presentation/turn_clock.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "presentation/monotonic_clock.h"
+#include "tests/support/scripted_clock.h"
 
 namespace quillomat {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A clock that moves only when told to, or when slept on: a sleep jumps to its deadline, if that lies ahead.
-class ScriptedClock final : public MonotonicClock {
- public:
-  MonotonicTime now() override { return now_; }
-  void sleep_until(MonotonicTime deadline) override {
-    deadlines.push_back(deadline);
-    if (deadline > now_) now_ = deadline;
-  }
-  // Time spent between turns: waking, servicing events, drawing.
-  void spend(std::chrono::nanoseconds time) { now_ += time; }
-
-  std::vector<MonotonicTime> deadlines;
-
- private:
-  MonotonicTime now_ = 1000s;
-};
-
 TEST(TurnClock, TheWaitEndsItsLengthAfterTheStart) {
   ScriptedClock clock;
   TurnClock turns(clock);
   turns.start_turn();
   turns.sleep_until_turn_over(40ms);
+  EXPECT_EQ(clock.now(), 1000s + 40ms);
+}
+
+TEST(TurnClock, WorkGivenTheSpareTimeRunsBeforeTheSleepAndLeavesTheWaitsEndWhereItWas) {
+  ScriptedClock clock;
+  std::vector<MonotonicTime> told;
+  std::size_t sleeps_before_work = 1;
+  TurnClock turns(clock, [&](MonotonicTime wait_end) {
+    told.push_back(wait_end);
+    sleeps_before_work = clock.deadlines.size();
+    clock.spend(15ms);
+  });
+  turns.start_turn();
+  turns.sleep_until_turn_over(40ms);
+  EXPECT_EQ(told, std::vector<MonotonicTime>{1000s + 40ms});
+  EXPECT_EQ(sleeps_before_work, 0u);
+  EXPECT_EQ(clock.deadlines, std::vector<MonotonicTime>{1000s + 40ms});
   EXPECT_EQ(clock.now(), 1000s + 40ms);
 }
 
