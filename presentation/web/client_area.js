@@ -52,44 +52,49 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // Whether the page's canvas shows, at the middle of the picture, the pixel the program last put there. An
-  // offscreen side's picture reaches the page's canvas a little later than it was drawn, and for a canvas
-  // that has just come onto the page only after the page's next rendering has taken it in.
-  $QuillomatCanvasShows: function(canvas, image) {
+  // Where the middle of a picture lies and what colour it has there.
+  $QuillomatMiddlePixel: function(image) {
     var x = image.width >> 1;
     var y = image.height >> 1;
+    var at = 4 * (y * image.width + x);
+    return {x: x, y: y, rgb: [image.data[at], image.data[at + 1], image.data[at + 2]]};
+  },
+
+  // Calls `then` in the animation frame in which the page's canvas shows `pixel`, or after about a second
+  // should it not. An offscreen side's picture reaches the page's canvas a little after it was drawn, and for
+  // a canvas that has just come onto the page only once the page's rendering has taken it in.
+  $QuillomatWhenShown: function(canvas, pixel, then) {
     var probe = document.createElement('canvas');
     probe.width = 1;
     probe.height = 1;
     var context = probe.getContext('2d', {willReadFrequently: true});
-    if (!context) return true;
-    context.drawImage(canvas, x, y, 1, 1, 0, 0, 1, 1);
-    var shown = context.getImageData(0, 0, 1, 1).data;
-    var put = image.data;
-    var at = 4 * (y * image.width + x);
-    return shown[0] === put[at] && shown[1] === put[at + 1] && shown[2] === put[at + 2];
+    var framesLeft = 60;
+    function shows() {
+      if (!context) return true;
+      context.drawImage(canvas, pixel.x, pixel.y, 1, 1, 0, 0, 1, 1);
+      var shown = context.getImageData(0, 0, 1, 1).data;
+      return shown[0] === pixel.rgb[0] && shown[1] === pixel.rgb[1] && shown[2] === pixel.rgb[2];
+    }
+    function frame() {
+      if (--framesLeft > 0 && !shows()) {
+        requestAnimationFrame(frame);
+      } else {
+        then();
+      }
+    }
+    requestAnimationFrame(frame);
   },
 
   // Gives the browser its thread until it has painted what was put on the canvas: the animation frame in
-  // which the page's canvas shows it paints it, and the program goes on in a task after that one (or, should
-  // the canvas not show it within about a second, then). The browser paints only while the program sleeps,
-  // and the fill that follows the first picture does not sleep: without this the first turn's picture would
-  // replace frame 0 before the page ever showed it.
-  quillomat_sleep_until_painted__deps: ['$Asyncify', '$QuillomatCanvas', '$QuillomatCanvasShows'],
+  // which the page's canvas shows it paints it, and the program goes on in a task after that one. The browser
+  // paints only while the program sleeps, and the fill that follows the first picture does not sleep: without
+  // this the first turn's picture would replace frame 0 before the page ever showed it.
+  quillomat_sleep_until_painted__deps:
+      ['$Asyncify', '$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown'],
   quillomat_sleep_until_painted: function() {
-    var canvas = Module['canvas'];
-    var image = QuillomatCanvas.image;
-    var framesLeft = 60;
-    Asyncify.handleSleep(function(wakeUp) {
-      function frame() {
-        if (--framesLeft > 0 && image && !QuillomatCanvasShows(canvas, image)) {
-          requestAnimationFrame(frame);
-        } else {
-          setTimeout(wakeUp, 0);
-        }
-      }
-      requestAnimationFrame(frame);
-    });
+    var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
+    Asyncify.handleSleep(function(
+        wakeUp) { QuillomatWhenShown(Module['canvas'], pixel, function() { setTimeout(wakeUp, 0); }); });
   },
 
   // Tells the page that the program runs, once its first picture is on screen.
@@ -99,11 +104,18 @@ mergeInto(LibraryManager.library, {
 
   // SDL's driver shrinks its window's canvas when the window goes; a canvas that gave its control away
   // cannot change its size, so from now on SDL's name for it stands for the offscreen side, whose size is
-  // free, and the page's canvas keeps the last picture.
-  quillomat_close_canvas__deps: ['$QuillomatCanvas', '$specialHTMLTargets'],
+  // free, and the page's canvas keeps the last picture. That picture may reach the page's canvas only after
+  // the program has ended: Module.quillomatLastPictureShown settles once it has, for the page to wait on.
+  quillomat_close_canvas__deps:
+      ['$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown', '$specialHTMLTargets'],
   quillomat_close_canvas: function() {
-    if (QuillomatCanvas.target && QuillomatCanvas.target !== Module['canvas'])
+    var canvas = Module['canvas'];
+    if (QuillomatCanvas.target && QuillomatCanvas.target !== canvas) {
       specialHTMLTargets['#canvas'] = QuillomatCanvas.target;
+      var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
+      Module['quillomatLastPictureShown'] =
+          new Promise(function(resolve) { QuillomatWhenShown(canvas, pixel, resolve); });
+    }
     QuillomatCanvas.target = null;
     QuillomatCanvas.context = null;
     QuillomatCanvas.image = null;

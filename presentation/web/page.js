@@ -189,7 +189,7 @@ function start() {
     fail(line);
     return;
   }
-  createQuillomat({
+  var program = {
     canvas: page.canvas,
     instantiateWasm: compiledProgram ? instantiate : undefined,
     quillomatKeyboard: keyboard,
@@ -198,7 +198,8 @@ function start() {
       keyboard.openSoon();
     },
     quillomatFailed: fail,
-    quillomatEnded: ended,
+    // Said once the program's last picture is on the page's canvas.
+    quillomatEnded: function() { Promise.resolve(program.quillomatLastPictureShown).then(ended); },
     // The program stopped in a way it could not report itself.
     onAbort: function(what) { fail('quillomat: the program stopped: ' + what); },
     quit: function(status, thrown) {
@@ -211,7 +212,8 @@ function start() {
     },
     print: function(text) { console.log(text); },
     printErr: function(text) { console.error(text); },
-  }).catch(function(error) {
+  };
+  createQuillomat(program).catch(function(error) {
     var line = 'quillomat: the program did not load: ' + error;
     console.error(line);
     fail(line);
