@@ -93,8 +93,10 @@ mergeInto(LibraryManager.library, {
       ['$Asyncify', '$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown'],
   quillomat_sleep_until_painted: function() {
     var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
-    Asyncify.handleSleep(function(
-        wakeUp) { QuillomatWhenShown(Module['canvas'], pixel, function() { setTimeout(wakeUp, 0); }); });
+    Asyncify.handleSleep(function(wakeUp) {
+      function goOn() { setTimeout(wakeUp, 0); }
+      QuillomatWhenShown(Module['canvas'], pixel, goOn);
+    });
   },
 
   // Tells the page that the program runs, once its first picture is on screen.
