@@ -26,7 +26,7 @@ const FramePicture& FrameStore::decoded(std::size_t index) {
 }
 
 void FrameStore::decode_pending_until(MonotonicClock& clock, MonotonicTime deadline) {
-  if (pending_ && !pending_->all_decoded()) pending_->decode_until(clock, deadline);
+  if (pending_) pending_->decode_until(clock, deadline);
 }
 
 FrameStore decode_frames_converted(std::span<const std::span<const unsigned char>> streams,

@@ -33,7 +33,7 @@ class FrameStore {
  public:
   FrameStore() = default;
   FrameStore(FrameMemory memory, std::vector<FramePicture> frames,
-             std::shared_ptr<PendingFrames> pending = nullptr)
+             std::unique_ptr<PendingFrames> pending = nullptr)
       : memory_(std::move(memory)), frames_(std::move(frames)), pending_(std::move(pending)) {}
 
   [[nodiscard]] std::size_t size() const { return frames_.size(); }
@@ -50,7 +50,7 @@ class FrameStore {
   // Declared first, so the surfaces over it go before it does.
   FrameMemory memory_;
   std::vector<FramePicture> frames_;
-  std::shared_ptr<PendingFrames> pending_;
+  std::unique_ptr<PendingFrames> pending_;
 };
 
 // Decodes every stream, in order, into a frame of `sdl_format` that TurboJPEG cannot write, on this thread:

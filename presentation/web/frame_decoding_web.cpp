@@ -48,7 +48,7 @@ FrameStore BackgroundFrameDecoding::finish(Uint32 sdl_format) {
   }
   // The memory goes to the store with the surfaces over it; its block stays where it is.
   const std::size_t count = streams.size();
-  auto pending = std::make_shared<PendingFrames>(
+  auto pending = std::make_unique<PendingFrames>(
       count, [decoder = std::make_shared<const FrameDecoder>(), streams = std::move(streams),
               pixels = std::move(pixels), pitch, format = *direct](std::size_t index) {
         decoder->decode_into(streams[index], pixels[index], pitch, format, static_cast<int>(index));

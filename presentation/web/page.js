@@ -15,8 +15,8 @@ var commandCharacters = ' +-*/,.';
 // The program's code. In the page to host it is a file beside the page, named by the loader's element: its
 // download and compilation start as the page arrives, once for every start. In the page in one file it is
 // inside the loader, which compiles it itself.
-var programFile =
-    document.getElementById('loader') ? document.getElementById('loader').dataset.program : null;
+var loader = document.getElementById('loader');
+var programFile = loader ? loader.dataset.program : null;
 var compiledProgram = programFile && typeof WebAssembly === 'object' ? compile(programFile) : null;
 
 function compile(file) {
@@ -165,8 +165,8 @@ function ended() {
   page.startAgain.focus();
 }
 
-// A canvas for the next start: the program may have given the last one's control to its offscreen side, which
-// a canvas does once.
+// A canvas for each start: the program may give a canvas's control to its offscreen side, which a canvas does
+// once.
 function freshCanvas() {
   var fresh = page.canvas.cloneNode(false);
   page.canvas.replaceWith(fresh);
@@ -177,8 +177,7 @@ function start() {
   setState('starting');
   page.ended.hidden = true;
   page.failure.hidden = true;
-  if (page.started) freshCanvas();
-  page.started = true;
+  freshCanvas();
   page.canvas.style.visibility = '';
   showKeys();
   page.canvas.focus();
@@ -228,7 +227,6 @@ document.addEventListener('DOMContentLoaded', function() {
     failure: document.getElementById('failure'),
     ended: document.getElementById('ended'),
     startAgain: document.getElementById('start-again'),
-    started: false,
     coarse: window.matchMedia ? window.matchMedia('(pointer: coarse)') : null,
   };
 

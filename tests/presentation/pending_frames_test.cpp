@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -129,11 +130,11 @@ TEST(FrameStore, HandsOutAPendingFrameOnlyOnceItIsDecoded) {
   std::vector<SDL_Surface*> surfaces;
   for (const auto& picture : pictures)
     surfaces.push_back(&picture.surface());
-  auto pending = std::make_shared<PendingFrames>(count, [&surfaces](std::size_t index) {
+  auto pending = std::make_unique<PendingFrames>(count, [&surfaces](std::size_t index) {
     SDL_Surface& s = *surfaces[index];
     SDL_memset(s.pixels, static_cast<int>(index + 1), static_cast<std::size_t>(s.pitch) * s.h);
   });
-  FrameStore store(FrameMemory(), std::move(pictures), pending);
+  FrameStore store(FrameMemory(), std::move(pictures), std::move(pending));
   const auto first_pixel = [](const FramePicture& frame) {
     return static_cast<const unsigned char*>(frame.surface().pixels)[0];
   };
@@ -144,8 +145,9 @@ TEST(FrameStore, HandsOutAPendingFrameOnlyOnceItIsDecoded) {
   EXPECT_EQ(first_pixel(store.at(2)), 0) << "a frame not asked for is left for later";
   EXPECT_EQ(first_pixel(store.decoded(0)), 1);
   EXPECT_THROW((void)store.decoded(count), std::out_of_range);
-  while (pending->decode_next()) {
-  }
+  // The rest, in a wait with time for all of them.
+  ScriptedClock clock;
+  store.decode_pending_until(clock, clock.now() + 1s);
   for (std::size_t i = 0; i < count; ++i)
     EXPECT_EQ(first_pixel(store.at(i)), i + 1) << "frame " << i;
 }
