@@ -77,8 +77,7 @@ const contenders = [
   {
     name: 'Quillomat (WebAssembly, start speed)',
     url: '',
-    picture: 'window',
-    timedByCanvas: true,
+    picture: 'stage',
     ready: () => document.body.dataset.state === 'running'
   },
   {
@@ -97,13 +96,13 @@ const contenders = [
 ];
 const showing = contenders.filter((c) => c.picture !== undefined);
 
-// Runs in the page before its own scripts: everything but the element that shows the frames is left
-// unpainted (laid out as ever), so that the browser's first contentful paint is the first paint of a frame
-// on every page: the program's page has a caption and text, the others have none.
+// Runs in the page before its own scripts: everything but the element that shows the frames (and what it
+// holds) is left unpainted (laid out as ever), so that the browser's first contentful paint is the first
+// paint of a frame on every page: the program's page has a caption and text, the others have none.
 function paintOnlyThePicture(picture) {
   const style = document.createElement('style');
-  style.textContent =
-      `body * { visibility: hidden !important; } #${picture} { visibility: visible !important; }`;
+  style.textContent = `body * { visibility: hidden !important; } ` +
+      `#${picture}, #${picture} * { visibility: visible !important; }`;
   const place = () => {
     if (document.documentElement === null) return false;
     document.documentElement.appendChild(style);
@@ -116,69 +115,32 @@ function paintOnlyThePicture(picture) {
   observer.observe(document, {childList: true});
 }
 
-// The times of the page's animation frames, from its first.
-function noteAnimationFrames() {
-  window.__animationFrames = [];
-  const tick = (time) => {
-    window.__animationFrames.push(time);
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-}
-
 // The first picture of each page: headless, `starts` cold starts of each, the pages alternated (ABC ABC ...),
 // each start in a fresh browser context (nothing cached), from the start of the navigation, with only the
-// picture's element painted. The WebP and the plain player are timed by the browser's first contentful
-// paint. The program draws on its canvas's offscreen side, which Chromium does not count as a contentful
-// paint: it is timed by the recorder, which reads the canvas on every animation frame, as the start of the
-// animation frame after the one that first showed a frame (the paint lies between the two), and the frame
-// shown first is noted. The recorder's work is the program's page's alone.
+// picture's element painted: the browser's first contentful paint. A page that painted something else (the
+// program's failure, say) fails the measurement: each page must reach its running state.
 async function firstPictures() {
   const {browser, close} = await startBrowser('chromium');
-  const open = async (contender) => {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport({width: 900, height: 700});
-    await page.evaluateOnNewDocument(paintOnlyThePicture, contender.picture);
-    if (contender.timedByCanvas) {
-      await page.evaluateOnNewDocument(installRecorder, grid);
-      await page.evaluateOnNewDocument(noteAnimationFrames);
-    }
-    await page.goto(site.url + contender.url);
-    return {page, context};
-  };
-  const paintedByCanvas = async (page) => {
-    await page.waitForFunction(() => {
-      const shown = window.__quillomatRecorder.log.find((e) => e.frame >= 0);
-      return shown !== undefined && window.__animationFrames.some((t) => t > shown.t);
-    }, {timeout: 60000});
-    return page.evaluate(() => {
-      const shown = window.__quillomatRecorder.log.find((e) => e.frame >= 0);
-      return {t: window.__animationFrames.find((t) => t > shown.t), frame: shown.frame};
-    });
-  };
   const results = showing.map(() => []);
-  const firstShown = [];
   try {
     for (let i = 0; i < starts; i++)
       for (const [index, contender] of showing.entries()) {
-        const {page, context} = await open(contender);
-        if (contender.timedByCanvas) {
-          const {t, frame} = await paintedByCanvas(page);
-          results[index].push(t);
-          firstShown.push(frame);
-        } else {
-          await page.waitForFunction(
-              () => performance.getEntriesByName('first-contentful-paint').length > 0, {timeout: 60000});
-          results[index].push(
-              await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime));
-        }
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.setViewport({width: 900, height: 700});
+        await page.evaluateOnNewDocument(paintOnlyThePicture, contender.picture);
+        await page.goto(site.url + contender.url);
+        await page.waitForFunction(
+            () => performance.getEntriesByName('first-contentful-paint').length > 0, {timeout: 60000});
+        await page.waitForFunction(contender.ready, {timeout: 60000});
+        results[index].push(
+            await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime));
         await context.close();
       }
   } finally {
     await close();
   }
-  return {painted: results, firstShown};
+  return results;
 }
 
 // CPU of all the browser's processes and of the X server over `seconds`, the pages taken in turn (ABCD
@@ -278,24 +240,18 @@ lines.push(
     `Headless Chromium, ${starts} cold starts of each page, the pages alternated (ABC ABC ...), each start ` +
         'in a fresh browser context with nothing cached, served from 127.0.0.1, from the start of the ' +
         'navigation, with everything on the page but the element that shows the frames left unpainted (the ' +
-        'program\'s caption would be painted first otherwise). The animated WebP and the plain player: the ' +
-        'browser\'s first contentful paint (Paint Timing). The program draws on its canvas\'s offscreen side, ' +
-        'which Chromium does not count as a contentful paint: a recorder reads its canvas on every animation ' +
-        'frame, and the time is the start of the animation frame after the one that first showed a frame ' +
-        '(the paint lies between the two, so this is no earlier than the paint). Milliseconds, median ' +
-        '(lowest–highest).',
+        'program\'s caption would be painted first otherwise), until the browser\'s first contentful paint ' +
+        '(Paint Timing), the same for every page. The program\'s first picture, frame 0, is painted on a ' +
+        'canvas of the page\'s own laid over its canvas until its canvas\'s offscreen side shows it (the ' +
+        'browser tests check that frame 0 is the first frame shown). Milliseconds, median (lowest–highest).',
     '');
-const webpMedian = median(pictures.painted[1]);
+const webpMedian = median(pictures[1]);
 lines.push('| page | first picture, ms | × the animated WebP |', '|---|---:|---:|');
 for (const [i, contender] of showing.entries()) {
-  const painted = pictures.painted[i];
+  const painted = pictures[i];
   lines.push(`| ${contender.name} | ${range(painted, 0)} | ${(median(painted) / webpMedian).toFixed(2)} |`);
 }
-lines.push(
-    '',
-    `The first frame each start of the program's page painted: ${pictures.firstShown.join(', ')} ` +
-        '(read from its canvas).',
-    '');
+lines.push('');
 if (cpu !== null) {
   lines.push('## CPU and memory beside other ways of showing the frames', '');
   lines.push(

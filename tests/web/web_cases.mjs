@@ -173,6 +173,7 @@ export const cases = [
         'the page starts with frame 0 at (2, 2) in the sunken border, pixel for pixel, and the canvas focused',
     async run(session) {
       await expectFrameZeroAtStart(session, 'at start');
+      await session.untilState('running', 5000);
       const page = await session.page.evaluate(() => {
         const canvas = document.getElementById('window');
         const rect = canvas.getBoundingClientRect();
@@ -186,6 +187,9 @@ export const cases = [
           focused: document.activeElement === canvas,
           keysShown: !document.getElementById('keys').hidden,
           failureShown: !document.getElementById('failure').hidden,
+          // The first picture's cover is gone once the program runs: the canvas is on top again.
+          stage: [...document.getElementById('stage').children].map((element) => element.id),
+          onTop: document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2) === canvas,
         };
       });
       // document.title strips and collapses runs of blanks by definition; the <title> element keeps them.
@@ -198,6 +202,8 @@ export const cases = [
       assert.ok(page.focused, 'the canvas does not have the keyboard focus');
       assert.ok(!page.keysShown, 'the key buttons show with a fine pointer');
       assert.ok(!page.failureShown, 'the failure line shows');
+      assert.deepEqual(page.stage, ['window', 'ended', 'failure'], 'what the stage holds while running');
+      assert.ok(page.onTop, 'the canvas is not what a click on its middle meets');
       // Served, the page asks for its loader and its program once each.
       if (session.site.origin !== undefined) {
         const asked = session.site.requests.slice(session.requestsFrom).sort();
