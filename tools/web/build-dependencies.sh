@@ -69,8 +69,11 @@ jpeg_source=$(fetch_source "$work" libjpeg-turbo "$jpeg_version")
 
 # SDL2 with only what the program uses: video with its window surface, events and timers. No threads (a page
 # without cross-origin isolation has none), audio, game input, haptics, sensors, power, renderers, OpenGL or
-# windowless video drivers; no SDL2main and no test library.
-wasm_configure "$sdl_source" "$work/sdl-build" \
+# windowless video drivers; no SDL2main and no test library. SDL_LEAN_AND_MEAN leaves out SDL's blitters
+# between formats, RLE and YUV: every blit the program makes is between surfaces of one format (a plain
+# copy), any other still works through SDL's generic blitter, and the module is about 220 KB smaller: bytes
+# the page downloads and hands to the compiler before its first picture.
+wasm_configure "$sdl_source" "$work/sdl-build" -DCMAKE_C_FLAGS=-DSDL_LEAN_AND_MEAN=1 \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
   -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_CCACHE=OFF \
   -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \

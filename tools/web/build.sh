@@ -57,7 +57,10 @@ step "SDL2 and libjpeg-turbo for WebAssembly"
 dependencies=$(QUILLOMAT_JOBS=$jobs bash tools/web/build-dependencies.sh "$toolchain" | tail -n 1)
 
 step "quillomat.wasm"
+# The packages' folders are named as well: a build folder keeps the ones it found first, and a rebuilt
+# prefix has a new name.
 emcmake cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$dependencies" \
+  -DSDL2_DIR="$dependencies/lib/cmake/SDL2" -Dlibjpeg-turbo_DIR="$dependencies/lib/cmake/libjpeg-turbo" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON > /dev/null
 cmake --build "$build" -j "$jobs"
 
