@@ -123,6 +123,11 @@ async function firstPictures() {
   const {browser, close} = await startBrowser('chromium');
   const results = showing.map(() => []);
   try {
+    // The browser's own start (its GPU process, its first renderer) is no page's: an empty page takes it,
+    // in a context of its own, before the first timed start.
+    const warmUp = await browser.createBrowserContext();
+    await (await warmUp.newPage()).goto(site.url + 'blank.html');
+    await warmUp.close();
     for (let i = 0; i < starts; i++)
       for (const [index, contender] of showing.entries()) {
         const context = await browser.createBrowserContext();
@@ -238,7 +243,8 @@ lines.push(`| for scale: the animated WebP below | ${bytes(webpPlain)} | |`, '')
 lines.push('## First picture: from navigation to the first frame painted', '');
 lines.push(
     `Headless Chromium, ${starts} cold starts of each page, the pages alternated (ABC ABC ...), each start ` +
-        'in a fresh browser context with nothing cached, served from 127.0.0.1, from the start of the ' +
+        'in a fresh browser context with nothing cached (after an empty page, in a context of its own, took ' +
+        'the browser\'s own start), served from 127.0.0.1, from the start of the ' +
         'navigation, with everything on the page but the element that shows the frames left unpainted (the ' +
         'program\'s caption would be painted first otherwise), until the browser\'s first contentful paint ' +
         '(Paint Timing), the same for every page. The program\'s first picture, frame 0, is painted on a ' +
