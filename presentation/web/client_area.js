@@ -100,12 +100,15 @@ mergeInto(LibraryManager.library, {
     cover.width = canvas.width;
     cover.height = canvas.height;
     cover.setAttribute('aria-hidden', 'true');
+    // Where the canvas is laid out, to the fraction of a pixel (a narrow page scales it to fractional sizes).
+    var box = canvas.getBoundingClientRect();
+    var parentBox = parent.getBoundingClientRect();
     var style = cover.style;
     style.position = 'absolute';
-    style.left = canvas.offsetLeft + 'px';
-    style.top = canvas.offsetTop + 'px';
-    style.width = canvas.offsetWidth + 'px';
-    style.height = canvas.offsetHeight + 'px';
+    style.left = (box.left - parentBox.left - parent.clientLeft) + 'px';
+    style.top = (box.top - parentBox.top - parent.clientTop) + 'px';
+    style.width = box.width + 'px';
+    style.height = box.height + 'px';
     style.pointerEvents = 'none';
     context.putImageData(QuillomatCanvas.image, 0, 0);
     parent.insertBefore(cover, canvas.nextSibling);
