@@ -4,7 +4,7 @@
 // The CPU part opens a real (headed) Chromium window, so it needs $DISPLAY: run-web-benchmark.sh gives it a
 // private Xvfb.
 import {execFileSync, spawnSync} from 'node:child_process';
-import {copyFileSync, mkdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
+import {copyFileSync, mkdirSync, statSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {parseArgs} from 'node:util';
