@@ -5,7 +5,6 @@ mergeInto(LibraryManager.library, {
     target: null,  // what the program draws on: the page's canvas or, where it can be, its offscreen side
     context: null,
     image: null,
-    firstPictureOnCover: false,  // the first picture goes on a cover before it goes offscreen
   },
 
   // The canvas's 2D context and an ImageData over the surface's pixels; the memory never grows (the program
@@ -37,17 +36,15 @@ mergeInto(LibraryManager.library, {
     if (!context) return 0;
     QuillomatCanvas.target = target;
     QuillomatCanvas.context = context;
-    QuillomatCanvas.firstPictureOnCover = target !== canvas;
     QuillomatCanvas.image =
         new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
     return 1;
   },
 
-  // Puts `count` rectangles (SDL_Rect: x, y, w, h as 32-bit integers) of the surface on the canvas. The first
-  // picture on an offscreen side is put whole once its cover has been painted.
+  // Puts `count` rectangles (SDL_Rect: x, y, w, h as 32-bit integers) of the surface on the canvas.
   quillomat_put_on_canvas__deps: ['$QuillomatCanvas'],
   quillomat_put_on_canvas: function(rects, count) {
-    if (!QuillomatCanvas.context || QuillomatCanvas.firstPictureOnCover) return;
+    if (!QuillomatCanvas.context) return;
     for (var i = 0; i < count; ++i) {
       var rect = (rects >> 2) + 4 * i;
       QuillomatCanvas.context.putImageData(
@@ -64,8 +61,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Calls `then` in the animation frame in which the page's canvas shows `pixel`, or after about a second
-  // should it not. An offscreen side's picture reaches the page's canvas a little after it was drawn, and for
-  // a canvas that has just come onto the page only once the page's rendering has taken it in.
+  // should it not. An offscreen side's picture reaches the page's canvas a little after it was drawn.
   $QuillomatWhenShown: function(canvas, pixel, then) {
     var probe = document.createElement('canvas');
     probe.width = 1;
@@ -88,67 +84,13 @@ mergeInto(LibraryManager.library, {
     requestAnimationFrame(frame);
   },
 
-  // Shows the whole surface on a canvas of the page's own, laid over the program's canvas, and returns a
-  // function that takes it away. A picture put on an offscreen side reaches the screen one or two display
-  // refreshes later than one put on a canvas of the page, which goes with the page's next rendering.
-  $QuillomatCover__deps: ['$QuillomatCanvas'],
-  $QuillomatCover: function(canvas) {
-    var parent = canvas.parentNode;
-    var cover = document.createElement('canvas');
-    var context = parent ? cover.getContext('2d', {alpha: false}) : null;
-    if (!context) return function() {};
-    cover.width = canvas.width;
-    cover.height = canvas.height;
-    cover.setAttribute('aria-hidden', 'true');
-    // Where the canvas is laid out, to the fraction of a pixel (a narrow page scales it to fractional sizes).
-    var box = canvas.getBoundingClientRect();
-    var parentBox = parent.getBoundingClientRect();
-    var style = cover.style;
-    style.position = 'absolute';
-    style.left = (box.left - parentBox.left - parent.clientLeft) + 'px';
-    style.top = (box.top - parentBox.top - parent.clientTop) + 'px';
-    style.width = box.width + 'px';
-    style.height = box.height + 'px';
-    style.pointerEvents = 'none';
-    context.putImageData(QuillomatCanvas.image, 0, 0);
-    parent.insertBefore(cover, canvas.nextSibling);
-    return function() { cover.remove(); };
-  },
-
-  // Gives the browser its thread until it has painted what was put on the canvas: the animation frame in
-  // which the page's canvas shows it paints it, and the program goes on in a task after that one. The browser
-  // paints only while the program sleeps, and the fill that follows the first picture does not sleep: without
-  // this the first turn's picture would replace frame 0 before the page ever showed it.
-  //
-  // Where the program draws offscreen, the first picture is shown on a cover first; once the page has painted
-  // the cover, the picture goes offscreen, and the cover goes when the page's canvas shows it.
-  quillomat_sleep_until_painted__deps:
-      ['$Asyncify', '$QuillomatCanvas', '$QuillomatCover', '$QuillomatMiddlePixel', '$QuillomatWhenShown'],
+  // Gives the browser its thread for one rendering of the page, and the program goes on in the task after
+  // it. The browser renders only while the program sleeps, and the fill that follows the first picture does
+  // not sleep: without this the first turn's picture could replace frame 0 before the canvas ever showed it.
+  // Until the canvas shows its first picture it is transparent, and the page's own frame 0 beneath it shows.
+  quillomat_sleep_until_painted__deps: ['$Asyncify'],
   quillomat_sleep_until_painted: function() {
-    var canvas = Module['canvas'];
-    var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
-    var covered = QuillomatCanvas.firstPictureOnCover;
-    var uncover = covered ? QuillomatCover(canvas) : function() {};
-    Asyncify.handleSleep(function(wakeUp) {
-      function waitUntilShown() {
-        QuillomatWhenShown(canvas, pixel, function() {
-          uncover();
-          setTimeout(wakeUp, 0);
-        });
-      }
-      if (!covered) {
-        waitUntilShown();
-        return;
-      }
-      // The task after the animation frame that paints the cover.
-      requestAnimationFrame(function() {
-        setTimeout(function() {
-          QuillomatCanvas.firstPictureOnCover = false;
-          if (QuillomatCanvas.context) QuillomatCanvas.context.putImageData(QuillomatCanvas.image, 0, 0);
-          waitUntilShown();
-        }, 0);
-      });
-    });
+    Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { setTimeout(wakeUp, 0); }); });
   },
 
   // Tells the page that the program runs, once its first picture is on screen.
@@ -173,6 +115,5 @@ mergeInto(LibraryManager.library, {
     QuillomatCanvas.target = null;
     QuillomatCanvas.context = null;
     QuillomatCanvas.image = null;
-    QuillomatCanvas.firstPictureOnCover = false;
   },
 });

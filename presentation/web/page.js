@@ -1,5 +1,7 @@
-// The page around the program: it starts the program on the canvas, shows how the run ended, starts it again
-// on request, and owns the keyboard. Runs in the page's <head>, before the page's body is there.
+// The page around the program: it fetches the program and shows how much of it has arrived (the page itself
+// shows frame 0 meanwhile, beneath the canvas), starts the program on the canvas, shows how the run ended or
+// why it failed, starts it again on request, and owns the keyboard. Runs in the page's <head>, before the
+// page's body is there.
 //
 // The keyboard: from the moment the page is there and for as long as the program starts or runs, every key
 // typed anywhere on the page is the program's, as every key is the desktop window's while it is the active
@@ -12,20 +14,41 @@
 // The characters the program takes as commands, beside Escape.
 var commandCharacters = ' +-*/,.';
 
-// The program's code. In the page to host it is a file beside the page, named by the loader's element: its
-// download and compilation start as the page arrives, once for every start. In the page in one file it is
-// inside the loader, which compiles it itself.
-var loader = document.getElementById('loader');
-var programFile = loader ? loader.dataset.program : null;
+// The program's code. In the page to host it is a file beside the page, named by this script's
+// data-program: the page fetches and compiles it as it arrives, once for all its starts, and shows how much
+// of it has arrived. In the page in one file it is inside the loader, which compiles it itself.
+var programFile = document.currentScript ? document.currentScript.dataset.program : undefined;
+var download = {received: 0, total: 0};  // bytes of the program; a total of 0: not known
 var compiledProgram = programFile && typeof WebAssembly === 'object' ? compile(programFile) : null;
+
+// Why the program did not load, as the line the page shows.
+function loadFailure(file, error) {
+  if (typeof WebAssembly === 'object' && error instanceof WebAssembly.CompileError)
+    return file + ' is not a WebAssembly program';
+  if (error instanceof TypeError) return file + ' could not be fetched';
+  return error && error.message ? error.message : String(error);
+}
 
 function compile(file) {
   var compiled = fetch(file, {credentials: 'same-origin'}).then(function(response) {
     if (!response.ok) throw new Error(file + ': ' + response.status + ' ' + response.statusText);
-    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm')
-      return WebAssembly.compileStreaming(response);
-    return response.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
+    // The Content-Length of a compressed answer counts other bytes than the ones read.
+    var length = Number(response.headers.get('Content-Length'));
+    if (length > 0 && !response.headers.get('Content-Encoding')) download.total = length;
+    showProgress();
+    if (!WebAssembly.compileStreaming || !response.body || typeof TransformStream !== 'function')
+      return response.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
+    var counted = response.body.pipeThrough(new TransformStream({
+      transform: function(chunk, controller) {
+        download.received += chunk.byteLength;
+        showProgress();
+        controller.enqueue(chunk);
+      },
+    }));
+    return WebAssembly.compileStreaming(
+        new Response(counted, {headers: {'Content-Type': 'application/wasm'}}));
   });
+  compiled = compiled.catch(function(error) { throw new Error(loadFailure(file, error)); });
   // A failure is reported by the start that needs the program.
   compiled.catch(function() {});
   return compiled;
@@ -34,15 +57,28 @@ function compile(file) {
 // The loader's hook for making the program's instance from the code compiled above.
 function instantiate(imports, receiveInstance) {
   compiledProgram.then(function(module) { return WebAssembly.instantiate(module, imports); })
-      .then(
-          function(instance) { receiveInstance(instance); },
-          function(error) {
-            var line = 'quillomat: the program did not load: ' + error;
-            console.error(line);
-            fail(line);
-          });
+      .then(function(instance) { receiveInstance(instance); }, didNotLoad);
   return {};
 }
+
+function didNotLoad(error) {
+  var line = 'quillomat: the program did not load: ' + (error && error.message ? error.message : error);
+  console.error(line);
+  fail(line);
+}
+
+// The loader, the script "loader": inside the page in one file (there once the page is), beside the page to
+// host (there once it has arrived and run, or failed to).
+var loader = 'waiting';
+var firstStartDue = true;
+function onLoaderEvent(event) {
+  if (!event.target || event.target.id !== 'loader' || loader !== 'waiting') return;
+  loader = event.type === 'load' ? 'there' : 'failed';
+  if (page) startOnceLoaded();
+}
+// A script's load event does not reach the window; the document sees it, as it sees a failed fetch's error.
+document.addEventListener('load', onLoaderEvent, true);
+document.addEventListener('error', onLoaderEvent, true);
 
 var state = 'starting';
 var page = null;  // the page's elements, once they are there
@@ -142,9 +178,24 @@ function showKeys() {
   page.keys.hidden = !coarse || state === 'ended' || state === 'failed';
 }
 
-// The canvas keeps its place while it shows nothing, so that nothing on the page moves.
+// How much of the program has arrived, until it first runs: bytes of the total where the server told it,
+// indeterminate where it did not, and in the page in one file, which holds the program.
+function showProgress() {
+  if (!page || page.loading.hidden) return;
+  if (download.total > 0) {
+    page.progress.max = download.total;
+    page.progress.value = Math.min(download.received, download.total);
+  } else {
+    page.progress.removeAttribute('value');
+  }
+}
+
+// The picture's place shows `what` instead of the picture: the stage keeps its place, so nothing on the
+// page moves.
 function cover(what) {
   page.canvas.style.visibility = 'hidden';
+  page.firstPicture.hidden = true;
+  page.loading.hidden = true;
   page.ended.hidden = what !== page.ended;
   page.failure.hidden = what !== page.failure;
 }
@@ -165,8 +216,14 @@ function ended() {
   page.startAgain.focus();
 }
 
+function running() {
+  setState('running');
+  page.loading.hidden = true;
+  keyboard.openSoon();
+}
+
 // A canvas for each start: the program may give a canvas's control to its offscreen side, which a canvas does
-// once.
+// once. A fresh canvas is transparent, so the page's frame 0 shows through it until its first picture.
 function freshCanvas() {
   var fresh = page.canvas.cloneNode(false);
   page.canvas.replaceWith(fresh);
@@ -179,11 +236,13 @@ function start() {
   page.failure.hidden = true;
   freshCanvas();
   page.canvas.style.visibility = '';
+  page.firstPicture.hidden = false;
   showKeys();
   page.canvas.focus();
   if (typeof WebAssembly !== 'object' || typeof createQuillomat !== 'function') {
     var line = typeof WebAssembly !== 'object' ? 'quillomat: this browser runs no WebAssembly' :
-                                                 'quillomat: the program did not load';
+                                                 'quillomat: the program did not load: ' +
+            (loader === 'failed' ? 'its loader could not be fetched' : 'its loader did not run');
     console.error(line);
     fail(line);
     return;
@@ -192,10 +251,7 @@ function start() {
     canvas: page.canvas,
     instantiateWasm: compiledProgram ? instantiate : undefined,
     quillomatKeyboard: keyboard,
-    quillomatRunning: function() {
-      setState('running');
-      keyboard.openSoon();
-    },
+    quillomatRunning: running,
     quillomatFailed: fail,
     // Said once the program's last picture is on the page's canvas.
     quillomatEnded: function() { Promise.resolve(program.quillomatLastPictureShown).then(ended); },
@@ -212,17 +268,24 @@ function start() {
     print: function(text) { console.log(text); },
     printErr: function(text) { console.error(text); },
   };
-  createQuillomat(program).catch(function(error) {
-    var line = 'quillomat: the program did not load: ' + error;
-    console.error(line);
-    fail(line);
-  });
+  createQuillomat(program).catch(didNotLoad);
+}
+
+// The first start, once the loader is there: after the page has been rendered once, so that nothing the
+// loader does in the page's thread holds back the first picture of the page, frame 0 from the page itself.
+function startOnceLoaded() {
+  if (!firstStartDue || (loader === 'waiting' && typeof createQuillomat !== 'function')) return;
+  firstStartDue = false;
+  requestAnimationFrame(function() { setTimeout(start, 0); });
 }
 
 document.addEventListener('DOMContentLoaded', function() {
   page = {
     body: document.body,
     canvas: document.getElementById('window'),
+    firstPicture: document.getElementById('first-picture'),
+    loading: document.getElementById('loading'),
+    progress: document.getElementById('progress'),
     keys: document.getElementById('keys'),
     failure: document.getElementById('failure'),
     ended: document.getElementById('ended'),
@@ -239,8 +302,13 @@ document.addEventListener('DOMContentLoaded', function() {
     if (button) keyboard.type(button.dataset.key);
   });
   if (page.coarse && page.coarse.addEventListener) page.coarse.addEventListener('change', showKeys);
-
   page.startAgain.addEventListener('click', start);
-  start();
+
+  // Said once, to a screen reader too; the bar beside it follows the download.
+  document.getElementById('loading-text').textContent = 'Loading Quillomat\u2026';
+  showKeys();
+  showProgress();
+  page.canvas.focus();
+  startOnceLoaded();
 });
 })();
