@@ -4,11 +4,12 @@
 # one-line entries in sources.list), with the same mirrors, suites, components and signing keys, then updates
 # the package lists. Runs as root.
 set -euo pipefail
+# shellcheck source=tools/build-steps.sh
+. "$(dirname "$0")/build-steps.sh"
 
 sources_dir=/etc/apt/sources.list.d
 deb822_source=$sources_dir/debian.sources
 one_line_source=/etc/apt/sources.list
-apt_get=(apt-get -o DPkg::Lock::Timeout=900 -qq)
 
 deb_src_enabled() {
   local file
@@ -27,7 +28,7 @@ deb_src_enabled() {
 
 if deb_src_enabled; then
   # Already there; only make sure the source lists have been fetched.
-  apt-cache showsrc dpkg 2>/dev/null | grep -q '^Package:' || "${apt_get[@]}" update
+  apt-cache showsrc dpkg 2>/dev/null | grep -q '^Package:' || "${apt_get[@]}" -qq update
   exit 0
 fi
 
@@ -41,15 +42,13 @@ elif [ -f "$one_line_source" ] && grep -Eq '^[[:space:]]*deb[[:space:]]' "$one_l
   target=$sources_dir/quillomat-deb-src.list
   sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$one_line_source" > "$target.new"
 else
-  echo "enable-deb-src: found neither $deb822_source nor deb entries in $one_line_source;" \
-    "add a deb-src entry for Debian's archive by hand" >&2
-  exit 1
+  fail "found neither $deb822_source nor deb entries in $one_line_source;" \
+    "add a deb-src entry for Debian's archive by hand"
 fi
 if [ ! -s "$target.new" ]; then
   rm -f "$target.new"
-  echo "enable-deb-src: no enabled Debian entry to copy as deb-src" >&2
-  exit 1
+  fail "no enabled Debian entry to copy as deb-src"
 fi
 mv "$target.new" "$target"
-echo "enable-deb-src: added $target"
-"${apt_get[@]}" update
+echo "$me: added $target"
+"${apt_get[@]}" -qq update

@@ -2,7 +2,10 @@
 # Sets up a Debian 12 or 13 machine for Quillomat and builds it.
 #   tools/setup.sh run    install what is missing, build, start the viewer
 #   tools/setup.sh test   install what is missing, build, run the whole test suite
+# QUILLOMAT_JOBS sets the parallel jobs (default: one for each core).
 set -euo pipefail
+# shellcheck source=tools/build-steps.sh
+. "$(dirname "$0")/build-steps.sh"
 
 mode=${1:-}
 case "$mode" in
@@ -13,8 +16,8 @@ case "$mode" in
     ;;
 esac
 
-cd "$(dirname "$0")/.."
-jobs=$(nproc)
+cd "$build_steps_dir/.."
+jobs=$(job_count "$(nproc)")
 
 # Names that follow each release's default version (libjpeg-dev, libclang-rt-dev), not one pinned version.
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev libjpeg-dev
@@ -50,7 +53,6 @@ trap 'rm -rf "$fuzz_inputs"' EXIT
 if ! build-fuzz/tests/fuzz/player_fuzzer -max_total_time=30 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
   "$fuzz_inputs" tests/fuzz/corpus > build-fuzz/fuzz.log 2>&1; then
   tail -n 60 build-fuzz/fuzz.log >&2
-  echo "setup: the player's fuzz target failed; the input is in build-fuzz/" >&2
-  exit 1
+  fail "the player's fuzz target failed; the input is in build-fuzz/"
 fi
 tail -n 7 build-fuzz/fuzz.log

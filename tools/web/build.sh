@@ -13,22 +13,16 @@
 # QUILLOMAT_JOBS sets the parallel jobs (default 2).
 set -euo pipefail
 
-cd "$(dirname "$0")/../.."
-started=$SECONDS
-jobs=${QUILLOMAT_JOBS:-2}
-build=build-web
+# shellcheck source=tools/build-steps.sh
+. "$(dirname "$0")/../build-steps.sh"
+cd "$build_steps_dir/.."
+me="web build"
+jobs=$(job_count 2)
+build="build-web"
 toolchain=cmake/toolchains/wasm32-emscripten.cmake
+configure_command=(emcmake cmake)
 
-step() { echo "== web build, $((SECONDS - started)) s: $*"; }
-
-. /etc/os-release
-case "${ID:-}:${VERSION_CODENAME:-}" in
-  debian:bookworm | debian:trixie) ;;
-  *)
-    echo "build.sh: needs Debian 12 (bookworm) or 13 (trixie), not ${PRETTY_NAME:-this system}" >&2
-    exit 1
-    ;;
-esac
+require_debian
 
 step "installing what is missing"
 # ca-certificates: the browser tests' driver comes from the npm registry over TLS. webkit2gtk-driver brings
@@ -39,9 +33,7 @@ packages=(emscripten nodejs cmake make dpkg-dev python3 ca-certificates chromium
 command -v npm > /dev/null || packages+=(npm)
 bash tools/install-missing.sh "${packages[@]}"
 
-# emcc's JavaScript optimiser needs acorn, which Debian keeps in its own Node.js module folder; a Node.js
-# from elsewhere does not look there.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+use_debian_node_modules
 # emcc builds its system libraries into its cache on first use; Debian keeps that cache under /usr, which only
 # root can write to.
 if [ -z "${EM_CACHE:-}" ] && [ ! -w "$(em-config CACHE)" ]; then
@@ -49,19 +41,13 @@ if [ -z "${EM_CACHE:-}" ] && [ ! -w "$(em-config CACHE)" ]; then
 fi
 
 step "source packages"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" bash tools/enable-deb-src.sh
+enable_source_packages
 
 step "SDL2 and libjpeg-turbo for WebAssembly"
 dependencies=$(QUILLOMAT_JOBS=$jobs bash tools/web/build-dependencies.sh "$toolchain" | tail -n 1)
 
 step "quillomat.wasm"
-# The packages' folders are named as well: a build folder keeps the ones it found first, and a rebuilt
-# prefix has a new name.
-emcmake cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$dependencies" \
-  -DSDL2_DIR="$dependencies/lib/cmake/SDL2" -Dlibjpeg-turbo_DIR="$dependencies/lib/cmake/libjpeg-turbo" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON > /dev/null
+configure_cross_build "$build" "$toolchain" "$dependencies"
 cmake --build "$build" -j "$jobs"
 
 step "tests in a browser"
@@ -70,9 +56,6 @@ ctest --test-dir "$build" --output-on-failure
 step "done"
 printf '%-16s %10s %10s\n' file bytes gzip-9
 for file in index.html quillomat.js quillomat.wasm quillomat.html; do
-  [ -f "$build/$file" ] || {
-    echo "build.sh: the build made no $build/$file" >&2
-    exit 1
-  }
+  [ -f "$build/$file" ] || fail "the build made no $build/$file"
   printf '%-16s %10d %10d\n' "$file" "$(stat -c %s "$build/$file")" "$(gzip -9 -c "$build/$file" | wc -c)"
 done

@@ -10,22 +10,17 @@
 # uninstaller removes it. QUILLOMAT_JOBS sets the parallel jobs (default 2).
 set -euo pipefail
 
-cd "$(dirname "$0")/../.."
-started=$SECONDS
-jobs=${QUILLOMAT_JOBS:-2}
-build=build-windows
+# shellcheck source=tools/build-steps.sh
+. "$(dirname "$0")/../build-steps.sh"
+cd "$build_steps_dir/.."
+me="windows build"
+jobs=$(job_count 2)
+build="build-windows"
 toolchain=cmake/toolchains/x86_64-w64-mingw32.cmake
+configure_command=(cmake)
+version=$(program_version)
 
-step() { echo "== windows build, $((SECONDS - started)) s: $*"; }
-
-. /etc/os-release
-case "${ID:-}:${VERSION_CODENAME:-}" in
-  debian:bookworm | debian:trixie) ;;
-  *)
-    echo "build.sh: needs Debian 12 (bookworm) or 13 (trixie), not ${PRETTY_NAME:-this system}" >&2
-    exit 1
-    ;;
-esac
+require_debian
 
 step "installing what is missing"
 bash tools/install-missing.sh \
@@ -33,9 +28,7 @@ bash tools/install-missing.sh \
   nasm cmake make pkg-config dpkg-dev g++ wine wine64 xvfb nsis libx11-dev libxtst-dev libturbojpeg0-dev
 
 step "source packages"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" bash tools/enable-deb-src.sh
+enable_source_packages
 
 step "SDL2 and libjpeg-turbo for Windows"
 dependencies=$(QUILLOMAT_JOBS=$jobs bash tools/windows/build-dependencies.sh "$toolchain" | tail -n 1)
@@ -46,25 +39,18 @@ cmake --build "$build/smoke-driver" -j "$jobs" > /dev/null
 driver=$PWD/$build/smoke-driver/quillomat-wine-smoke
 
 step "quillomat.exe"
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$dependencies" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DQUILLOMAT_WINE_SMOKE_DRIVER="$driver" > /dev/null
+configure_cross_build "$build" "$toolchain" "$dependencies" -DQUILLOMAT_WINE_SMOKE_DRIVER="$driver"
 cmake --build "$build" -j "$jobs"
 
 step "tests under Wine"
 ctest --test-dir "$build" --output-on-failure
 
 step "packages"
-(cd "$build" && cpack -C Release > cpack.log 2>&1) || {
-  cat "$build/cpack.log" >&2
-  exit 1
-}
-installer=$build/quillomat-1.0.0-win64.exe
-zip=$build/quillomat-1.0.0-win64.zip
+(cd "$build" && logged cpack.log "cpack failed; its whole log is $build/cpack.log" cpack -C Release)
+installer=$build/quillomat-$version-win64.exe
+zip=$build/quillomat-$version-win64.zip
 for package in "$installer" "$zip"; do
-  [ -f "$package" ] || {
-    echo "build.sh: cpack made no $package" >&2
-    exit 1
-  }
+  [ -f "$package" ] || fail "cpack made no $package"
 done
 
 step "the installer under Wine"
