@@ -1,10 +1,9 @@
 # Makes a web page from the page's template: its script inline, frame 0 inside it, and the program's loader.
 #   cmake -DTEMPLATE=page.html -DPAGE_SCRIPT=page.js -DFIRST_FRAME=frame00.jpg -DOUTPUT=index.html
 #         (-DLOADER_SCRIPT=quillomat.js | -DLOADER_FILE=quillomat.js -DPROGRAM_FILE=quillomat.wasm) -P this file
-# LOADER_SCRIPT puts the loader, with the program inside it, in the page: one file that needs nothing beside
-# it. LOADER_FILE and PROGRAM_FILE name the loader and the program the page fetches from beside it: the
-# program's file is the page script's data-program. The loader is the element "loader", last in the body,
-# so that the page is shown before it runs. Frame 0 goes into the page as a data: URL, so that the page
+# LOADER_SCRIPT puts the loader, with the program inside it, last in the page's body, so that the page is
+# shown before it runs: one file that needs nothing beside it. LOADER_FILE and PROGRAM_FILE name the loader
+# and the program the page fetches from beside it, as the page script's data-loader and data-program. Frame 0 goes into the page as a data: URL, so that the page
 # shows it as soon as it is there.
 cmake_minimum_required(VERSION 3.16)
 
@@ -61,8 +60,8 @@ if(DEFINED LOADER_SCRIPT)
   set(program_loader "<script id=\"loader\">\n${loader}\n</script>")
   set(page_script_attributes "")
 elseif(DEFINED LOADER_FILE AND DEFINED PROGRAM_FILE)
-  set(program_loader "<script id=\"loader\" src=\"${LOADER_FILE}\" async></script>")
-  set(page_script_attributes " data-program=\"${PROGRAM_FILE}\"")
+  set(program_loader "")
+  set(page_script_attributes " data-program=\"${PROGRAM_FILE}\" data-loader=\"${LOADER_FILE}\"")
 else()
   message(FATAL_ERROR "assemble_web_page: set LOADER_SCRIPT, or LOADER_FILE and PROGRAM_FILE")
 endif()

@@ -61,7 +61,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Calls `then` in the animation frame in which the page's canvas shows `pixel`, or after about a second
-  // should it not. An offscreen side's picture reaches the page's canvas a little after it was drawn.
+  // should it not. An offscreen side's picture reaches the page's canvas some display refreshes after it was
+  // put.
   $QuillomatWhenShown: function(canvas, pixel, then) {
     var probe = document.createElement('canvas');
     probe.width = 1;
@@ -84,13 +85,18 @@ mergeInto(LibraryManager.library, {
     requestAnimationFrame(frame);
   },
 
-  // Gives the browser its thread for one rendering of the page, and the program goes on in the task after
-  // it. The browser renders only while the program sleeps, and the fill that follows the first picture does
-  // not sleep: without this the first turn's picture could replace frame 0 before the canvas ever showed it.
-  // Until the canvas shows its first picture it is transparent, and the page's own frame 0 beneath it shows.
-  quillomat_sleep_until_painted__deps: ['$Asyncify'],
+  // Gives the browser its thread until the page's canvas shows the first picture, and the program goes on in
+  // the task after the animation frame that showed it. The browser renders only while the program sleeps,
+  // and the fill that follows the first picture does not sleep: without this the first turns' pictures would
+  // replace frame 0 before the canvas ever showed it, as an offscreen side's first picture reaches the page
+  // several display refreshes after it was put. Until then the canvas is transparent, and the page's own
+  // frame 0 beneath it shows.
+  quillomat_sleep_until_painted__deps:
+      ['$Asyncify', '$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown'],
   quillomat_sleep_until_painted: function() {
-    Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { setTimeout(wakeUp, 0); }); });
+    var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
+    Asyncify.handleSleep(function(
+        wakeUp) { QuillomatWhenShown(Module['canvas'], pixel, function() { setTimeout(wakeUp, 0); }); });
   },
 
   // Tells the page that the program runs, once its first picture is on screen.

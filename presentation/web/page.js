@@ -15,11 +15,16 @@
 var commandCharacters = ' +-*/,.';
 
 // The program's code. In the page to host it is a file beside the page, named by this script's
-// data-program: the page fetches and compiles it as it arrives, once for all its starts, and shows how much
-// of it has arrived. In the page in one file it is inside the loader, which compiles it itself.
+// data-program, and so is the loader, named by its data-loader. The page asks for the program at once, and
+// reads and compiles it once the page has been rendered (see afterFirstRendering), once for all its starts,
+// showing how much of it has arrived. In the page in one file it is inside the loader, which compiles it
+// itself.
 var programFile = document.currentScript ? document.currentScript.dataset.program : undefined;
+var loaderFile = document.currentScript ? document.currentScript.dataset.loader : undefined;
 var download = {received: 0, total: 0};  // bytes of the program; a total of 0: not known
-var compiledProgram = programFile && typeof WebAssembly === 'object' ? compile(programFile) : null;
+var programResponse =
+    programFile && typeof WebAssembly === 'object' ? fetch(programFile, {credentials: 'same-origin'}) : null;
+var compiledProgram = null;
 
 // Why the program did not load, as the line the page shows.
 function loadFailure(file, error) {
@@ -29,8 +34,8 @@ function loadFailure(file, error) {
   return error && error.message ? error.message : String(error);
 }
 
-function compile(file) {
-  var compiled = fetch(file, {credentials: 'same-origin'}).then(function(response) {
+function compile(file, responded) {
+  var compiled = responded.then(function(response) {
     if (!response.ok) throw new Error(file + ': ' + response.status + ' ' + response.statusText);
     // The Content-Length of a compressed answer counts other bytes than the ones read.
     var length = Number(response.headers.get('Content-Length'));
@@ -67,18 +72,33 @@ function didNotLoad(error) {
   fail(line);
 }
 
-// The loader, the script "loader": inside the page in one file (there once the page is), beside the page to
-// host (there once it has arrived and run, or failed to).
+// The loader, the script "loader": inside the page in one file (there once the page is), or put in the page
+// to host once it has been rendered (there once it has arrived and run, or failed to).
 var loader = 'waiting';
+var rendered = false;
 var firstStartDue = true;
 function onLoaderEvent(event) {
   if (!event.target || event.target.id !== 'loader' || loader !== 'waiting') return;
   loader = event.type === 'load' ? 'there' : 'failed';
-  if (page) startOnceLoaded();
+  startOnceLoaded();
 }
 // A script's load event does not reach the window; the document sees it, as it sees a failed fetch's error.
 document.addEventListener('load', onLoaderEvent, true);
 document.addEventListener('error', onLoaderEvent, true);
+
+// The program's work in the page's thread (its download read into the compiler, the loader run, the start)
+// waits until the page has been rendered once: nothing of it holds back the page's first picture, frame 0.
+function afterFirstRendering() {
+  rendered = true;
+  if (programResponse) compiledProgram = compile(programFile, programResponse);
+  if (loaderFile) {
+    var script = document.createElement('script');
+    script.id = 'loader';
+    script.src = loaderFile;
+    document.body.append(script);
+  }
+  startOnceLoaded();
+}
 
 var state = 'starting';
 var page = null;  // the page's elements, once they are there
@@ -271,12 +291,11 @@ function start() {
   createQuillomat(program).catch(didNotLoad);
 }
 
-// The first start, once the loader is there: after the page has been rendered once, so that nothing the
-// loader does in the page's thread holds back the first picture of the page, frame 0 from the page itself.
+// The first start, once the page has been rendered and the loader is there (or failed to come).
 function startOnceLoaded() {
-  if (!firstStartDue || (loader === 'waiting' && typeof createQuillomat !== 'function')) return;
+  if (!rendered || !firstStartDue || (loader === 'waiting' && typeof createQuillomat !== 'function')) return;
   firstStartDue = false;
-  requestAnimationFrame(function() { setTimeout(start, 0); });
+  start();
 }
 
 document.addEventListener('DOMContentLoaded', function() {
@@ -309,6 +328,6 @@ document.addEventListener('DOMContentLoaded', function() {
   showKeys();
   showProgress();
   page.canvas.focus();
-  startOnceLoaded();
+  requestAnimationFrame(function() { setTimeout(afterFirstRendering, 0); });
 });
 })();
