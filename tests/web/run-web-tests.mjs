@@ -4,14 +4,14 @@
 // hosted (the default): the page's three files served from 127.0.0.1 on a free port, every request recorded.
 // one-file: quillomat.html opened from disk (file://), with the cases marked for it.
 import assert from 'node:assert/strict';
-import {existsSync} from 'node:fs';
+import {existsSync, readFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {parseArgs} from 'node:util';
 
 import {startBrowser} from './lib/browsers.mjs';
 import {PageSession} from './lib/page_session.mjs';
-import {expectedClient, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
+import {decodeFrame, expectedClient, frameFile, loadVisibleFrames, sampleGrid} from './lib/reference_frames.mjs';
 import {openFromDisk, serveFiles} from './lib/static_server.mjs';
 import {cases} from './web_cases.mjs';
 
@@ -55,6 +55,9 @@ before(async () => {
   references.grid = sampleGrid(frames);
   references.frameZeroClient = expectedClient(frames[0]);
   references.clientWith = (frame) => expectedClient(frames[frame]);
+  // Frame 0 as the page carries it (the file's bytes) and as djpeg decodes it whole.
+  references.frameZeroFile = readFileSync(frameFile(options.frames, 0));
+  references.wholeFrame = (frame) => decodeFrame(frameFile(options.frames, frame));
   // The one file is opened where it lies, as a double click on it would; nothing serves it.
   site = oneFile ? openFromDisk(path.join(siteDir, pageFiles[0])) : await serveFiles(siteDir, pageFiles);
   // A browser whose driver reports no requests sends its plain HTTP ones through the server, which keeps
@@ -67,6 +70,21 @@ after(async () => {
   await closeBrowser?.();
   await site?.close();
 });
+
+// The page's console holds what the case expects there and nothing else: each message of `expected` (a
+// string, matched whole) exactly once, and any other message only if one of `allowed` (regular
+// expressions: what a browser may log of its own accord) matches it. Without them: nothing at all.
+function checkConsole(messages, {expected = [], allowed = []} = {}) {
+  const matches = (pattern, message) =>
+      typeof pattern === 'string' ? pattern === message : pattern.test(message);
+  const unexpected =
+      messages.filter((message) => ![...expected, ...allowed].some((p) => matches(p, message)));
+  assert.deepEqual(unexpected, [], 'the console reported errors or warnings');
+  for (const pattern of expected) {
+    const count = messages.filter((message) => matches(pattern, message)).length;
+    assert.equal(count, 1, `the console has "${pattern}" ${count} times: ${JSON.stringify(messages)}`);
+  }
+}
 
 const selected =
     cases.filter((c) => (!options.only || c.name.includes(options.only)) && (!oneFile || c.oneFile));
@@ -84,7 +102,7 @@ for (const testCase of selected) {
       await testCase.run(session, (reason) => {
         skipped = reason;
       });
-      assert.deepEqual(await session.consoleMessages(), [], 'the console reported errors or warnings');
+      checkConsole(await session.consoleMessages(), testCase.console);
     } finally {
       try {
         // What the page itself fetched, as it counts it (a driver may not report every request, such as

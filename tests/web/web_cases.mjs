@@ -2,10 +2,13 @@
 // runs in every browser; a case that needs what the browser's driver cannot do says so and is skipped there.
 // The cases marked `oneFile` run against the page in one file, opened from disk, as well.
 import assert from 'node:assert/strict';
+import {statSync} from 'node:fs';
+import path from 'node:path';
 
+import {checkAccessibility} from './lib/axe.mjs';
 import {commandSeen, median, oneTurn, workingCycle} from './lib/frame_steps.mjs';
 import {spots, turnSeconds} from './lib/page_session.mjs';
-import {clientDifference, expectedClient} from './lib/reference_frames.mjs';
+import {clientDifference, expectedClient, pictureDifference} from './lib/reference_frames.mjs';
 import {UnsupportedByDriver} from './lib/webdriver.mjs';
 
 const startTurnMs = 50;  // k = 1000000 counts of 50 ns
@@ -158,6 +161,73 @@ async function keyWith(session, held, key) {
     await session.page.keyboard.up(modifier);
 }
 
+// The stage's parts, in its order, and which of them show now: in the layout, not hidden, not made
+// invisible or transparent. The first picture is the client area as the program first shows it, drawn by
+// the page: frame 0 (the image "first-frame") in the sunken border.
+const stageParts = ['first-picture', 'window', 'loading', 'ended', 'failure'];
+async function partsShown(session) {
+  return session.page.evaluate((ids) => {
+    const shown = (element) => element !== null && !element.hidden && element.getClientRects().length > 0 &&
+        getComputedStyle(element).visibility === 'visible' && Number(getComputedStyle(element).opacity) > 0;
+    return Object.fromEntries(ids.map((id) => [id, shown(document.getElementById(id))]));
+  }, stageParts);
+}
+
+// Loads the page afresh with its program's download caught a third of the way: the server sends the
+// headers and that much of quillomat.wasm and holds the rest back until `release()` (a minute at most).
+// Waits until the page's progress bar has counted what was sent: `counted` tells whether it did.
+async function loadWithProgramHeld(session) {
+  const total = statSync(path.join(session.site.root, 'quillomat.wasm')).size;
+  const sent = Math.floor(total / 3);
+  const release = session.site.holdNext('quillomat.wasm', {afterBytes: sent, ms: 60000});
+  try {
+    await session.load({until: null});
+    const counted = await session.until(
+        (recorder, sent) => document.getElementById('progress')?.value === sent, 10000, sent);
+    return {release, total, sent, counted};
+  } catch (error) {
+    release();
+    throw error;
+  }
+}
+
+// Checks the page with axe-core's rules, says how many passed and which could not be decided, and
+// expects no violation.
+async function expectAccessible(session, when) {
+  const {violations, passes, incomplete} = await checkAccessibility(session.page);
+  console.log(`# axe-core ${when}: ${passes} rules passed, ${incomplete.length} incomplete ${
+      JSON.stringify(incomplete)}, ${violations.length} violated`);
+  assert.deepEqual(violations, [], `axe-core ${when}: ${JSON.stringify(violations, null, 1)}`);
+}
+
+// The ways the program can fail to load, each with the one line the page shows for it. `arrange` sets the
+// failure up for the next load of the page.
+const loadFailures = [
+  {
+    what: 'quillomat.wasm is not there',
+    arrange: (session) => session.site.answerNext('quillomat.wasm', {status: 404, body: 'not here\n'}),
+    line: 'quillomat: the program did not load: quillomat.wasm: 404 Not Found',
+    // Chromium logs a failed request itself.
+    allowed: [/^error: Failed to load resource: the server responded with a status of 404 \(Not Found\)$/],
+  },
+  {
+    what: 'quillomat.wasm holds a web page, served as WebAssembly',
+    arrange: (session) => session.site.answerNext('quillomat.wasm', {
+      body: '<!DOCTYPE html>\n<html lang="en"><title>Not found</title><p>No such page.</p></html>\n',
+      type: 'application/wasm',
+    }),
+    line: 'quillomat: the program did not load: quillomat.wasm is not a WebAssembly program',
+  },
+  {
+    what: 'the browser runs no WebAssembly',
+    oneFile: true,
+    arrange: (session) => session.addScriptBeforePage(() => {
+      delete window.WebAssembly;
+    }),
+    line: 'quillomat: this browser runs no WebAssembly',
+  },
+];
+
 // Frames a second during the next `ms`, after the turn under way has ended.
 async function rateDuring(session, ms) {
   await session.seenDuring(300);
@@ -187,9 +257,10 @@ export const cases = [
           focused: document.activeElement === canvas,
           keysShown: !document.getElementById('keys').hidden,
           failureShown: !document.getElementById('failure').hidden,
-          // The first picture's cover is gone once the program runs: the canvas is on top again.
+          // Frame 0 as the page carries it lies beneath the canvas, which covers it with its own.
           stage: [...document.getElementById('stage').children].map((element) => element.id),
           onTop: document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2) === canvas,
+          firstFrame: document.getElementById('first-frame')?.getAttribute('src'),
         };
       });
       // document.title strips and collapses runs of blanks by definition; the <title> element keeps them.
@@ -202,14 +273,173 @@ export const cases = [
       assert.ok(page.focused, 'the canvas does not have the keyboard focus');
       assert.ok(!page.keysShown, 'the key buttons show with a fine pointer');
       assert.ok(!page.failureShown, 'the failure line shows');
-      assert.deepEqual(page.stage, ['window', 'ended', 'failure'], 'what the stage holds while running');
+      assert.deepEqual(page.stage, stageParts, 'what the stage holds while running');
       assert.ok(page.onTop, 'the canvas is not what a click on its middle meets');
+      assert.ok(
+          page.firstFrame === `data:image/jpeg;base64,${session.references.frameZeroFile.toString('base64')}`,
+          `the page's first frame is not frame00.jpg byte for byte: ${page.firstFrame?.slice(0, 80)}…`);
       // Served, the page asks for its loader and its program once each.
       if (session.site.origin !== undefined) {
         const asked = session.site.requests.slice(session.requestsFrom).sort();
         assert.deepEqual(
             asked, ['GET /', 'GET /quillomat.js', 'GET /quillomat.wasm'], 'the page\'s requests');
       }
+    },
+  },
+  {
+    name:
+        'while the program downloads, frame 0 shows beneath the clear canvas with the download\'s progress; then the canvas shows frame 0 first',
+    async run(session) {
+      const {release, total, sent, counted} = await loadWithProgramHeld(session);
+      let held;
+      try {
+        held = await session.page.evaluate(() => {
+          const [picture, image, canvas, progress, text] = [
+            'first-picture', 'first-frame', 'window', 'progress', 'loading-text'
+          ].map((id) => document.getElementById(id));
+          const box = (element) => {
+            const rect = element.getBoundingClientRect();
+            return [rect.left, rect.top, rect.width, rect.height];
+          };
+          const middle = canvas.getBoundingClientRect();
+          return {
+            state: document.body.dataset.state,
+            image: [image.complete, image.naturalWidth, image.naturalHeight],
+            pictureBox: box(picture),
+            imageBox: box(image),
+            canvasBox: box(canvas),
+            stageBox: box(document.getElementById('stage')),
+            onTop:
+                document.elementFromPoint(middle.left + middle.width / 2, middle.top + middle.height / 2)?.id,
+            progress: [progress.max, progress.value, progress.hasAttribute('value')],
+            status: [text.getAttribute('role'), text.textContent],
+          };
+        });
+        held.shown = await partsShown(session);
+        held.canvasAlpha = [...new Set((await session.readClient()).filter((_, i) => i % 4 === 3))];
+        held.picture = await session.readPicture('first-frame');
+      } finally {
+        release();
+      }
+      assert.equal(held.state, 'starting');
+      assert.ok(
+          held.shown['first-picture'] && held.shown.window,
+          `the first picture or the canvas hidden: ${JSON.stringify(held.shown)}`);
+      assert.deepEqual(held.image, [true, 512, 384], 'frame 0 on the page: complete, width, height');
+      // The first picture in the canvas's very box; frame 0 in it at (2, 2), at the canvas's scale.
+      const scale = held.canvasBox[2] / 512;
+      const frameBox =
+          [held.canvasBox[0] + 2 * scale, held.canvasBox[1] + 2 * scale, 512 * scale, 384 * scale];
+      const near = (box, expected) => box.every((value, i) => Math.abs(value - expected[i]) < 0.01);
+      assert.ok(
+          near(held.pictureBox, held.canvasBox) && near(held.imageBox, frameBox),
+          `the first picture lies at ${held.pictureBox} with frame 0 at ${held.imageBox}; the canvas at ${
+              held.canvasBox}`);
+      assert.equal(held.onTop, 'window', 'the canvas is not on top of frame 0');
+      assert.deepEqual(held.canvasAlpha, [0], 'the canvas is not clear while the program downloads');
+      // The browser's JPEG decoder, not the program's: close to djpeg's decode, far from any other frame's.
+      const {mean, notOpaque} = pictureDifference(held.picture, session.references.wholeFrame(0));
+      assert.ok(
+          mean < 2 && notOpaque === 0,
+          `frame 0 on the page differs from djpeg's by ${mean.toFixed(2)} a channel on average; ${
+              notOpaque} pixels not opaque`);
+      assert.ok(held.shown.loading, 'the download\'s progress does not show');
+      assert.deepEqual(held.status, ['status', 'Loading Quillomat…'], 'the loading line');
+      assert.ok(
+          counted && held.progress[0] === total && held.progress[2] && held.progress[1] < total,
+          `${sent} of ${total} bytes sent: the progress bar shows [max, value, has a value] ${
+              held.progress}`);
+      // The canvas takes over with frame 0: nothing but its clear state before.
+      await session.untilState('running', 60000);
+      await expectFrameZeroAtStart(session, 'after the download');
+      const firstPicture = (await session.recorder()).log.find((entry) => !entry.clear);
+      assert.equal(firstPicture.frame, 0, 'the canvas\'s first picture');
+      const after = await session.page.evaluate(() => {
+        const rect = document.getElementById('stage').getBoundingClientRect();
+        return {
+          stageBox: [rect.left, rect.top, rect.width, rect.height],
+          loadingHidden: document.getElementById('loading').hidden
+        };
+      });
+      assert.ok(after.loadingHidden && !(await partsShown(session)).loading, 'the progress still shows');
+      assert.deepEqual(after.stageBox, held.stageBox, 'the stage moved');
+    },
+  },
+  ...loadFailures.map(
+      ({what, arrange, line, allowed, oneFile = false}) => ({
+        oneFile,
+        name: `when ${what}, the page says "${line}"`,
+        console: {expected: [`error: ${line}`], allowed},
+        async run(session) {
+          await arrange(session);
+          await session.load({until: 'failed'});
+          const failure = await session.page.evaluate(() => {
+            const failure = document.getElementById('failure');
+            return [failure.getAttribute('role'), failure.textContent];
+          });
+          assert.deepEqual(failure, ['alert', line], 'the failure line');
+          const shown = await partsShown(session);
+          assert.deepEqual(
+              shown, {'first-picture': false, window: false, loading: false, ended: false, failure: true},
+              'what shows on the stage');
+        },
+      })),
+  {
+    name: 'axe-core finds nothing wrong while the program downloads, while it runs, and once it has ended',
+    async run(session) {
+      const {release} = await loadWithProgramHeld(session);
+      try {
+        await expectAccessible(session, 'while the program downloads');
+      } finally {
+        release();
+      }
+      await session.untilState('running', 60000);
+      await expectAccessible(session, 'while the program runs');
+      await session.key('Escape');
+      await session.untilState('ended', 5000);
+      await expectAccessible(session, 'once the program has ended');
+    },
+  },
+  {
+    name:
+        'the canvas is an image named for the mechanical assembly and how the keys and the pointer steer it, in the accessibility tree too',
+    async run(session, skip) {
+      const named = await session.page.evaluate(() => {
+        const canvas = document.getElementById('window');
+        const main = document.querySelector('main');
+        return {
+          role: canvas.getAttribute('role'),
+          label: canvas.getAttribute('aria-label') ?? '',
+          inMain: ['caption', 'stage', 'keys'].filter((id) => main?.contains(document.getElementById(id))),
+        };
+      });
+      assert.equal(named.role, 'img', 'the canvas\'s role');
+      assert.ok(
+          /mechanical assembly/.test(named.label) && /\bkeys?\b/i.test(named.label) &&
+              /\bpointer\b/i.test(named.label),
+          `the canvas's name: "${named.label}"`);
+      assert.deepEqual(named.inMain, ['caption', 'stage', 'keys'], 'the page\'s parts inside <main>');
+      // What assistive technology gets: the browser's accessibility tree, where the driver shows it.
+      let tree = null;
+      try {
+        tree = await session.page.accessibility?.snapshot();
+      } catch (error) {
+        return skip(
+            `this browser's driver shows no accessibility tree (${error.message.split('\n')[0]}); ` +
+            'the canvas\'s role and name in the DOM were checked');
+      }
+      if (tree === undefined)
+        return skip(
+            'this browser\'s driver shows no accessibility tree; the canvas\'s role and name in the DOM ' +
+            'were checked');
+      const images = [];
+      const walk = (node) => {
+        if (node.role === 'img' || node.role === 'image') images.push(node.name);
+        for (const child of node.children ?? [])
+          walk(child);
+      };
+      walk(tree);
+      assert.deepEqual(images, [named.label], 'the images in the accessibility tree, by name');
     },
   },
   {
@@ -383,10 +613,26 @@ export const cases = [
   },
   {
     oneFile: true,
-    name: 'Escape ends the program and "Start again" starts it at frame 0',
+    name:
+        'Escape ends the program, "Start again" has the focus, outlined and described by the end\'s note, and starts it at frame 0',
     async run(session) {
       await session.key('Escape');
       await expectEnded(session, 'Escape');
+      const button = await session.page.evaluate(() => {
+        const button = document.getElementById('start-again');
+        const style = getComputedStyle(button);
+        const describedBy = (button.getAttribute('aria-describedby') ?? '').split(/\s+/).filter(Boolean);
+        return {
+          focused: document.activeElement === button,
+          outline: [style.outlineStyle, parseFloat(style.outlineWidth)],
+          description: describedBy.map((id) => document.getElementById(id)?.textContent.trim()).join(' '),
+        };
+      });
+      assert.ok(button.focused, '"Start again" does not have the focus');
+      assert.ok(
+          button.outline[0] !== 'none' && button.outline[1] > 0,
+          `"Start again" shows no focus outline: ${button.outline}`);
+      assert.equal(button.description, 'Quillomat has ended.', 'what describes "Start again"');
       await startAgain(session);
     },
   },

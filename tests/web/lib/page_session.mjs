@@ -30,7 +30,8 @@ export class PageSession {
       } else {
         // The server puts the recorder and the page log first in the page it serves.
         const grid = JSON.stringify(references.grid);
-        site.setHeadScript(`(${installPageLog})();\n(${installRecorder})(${grid});`);
+        session.headScript = `(${installPageLog})();\n(${installRecorder})(${grid});`;
+        site.setHeadScript(session.headScript);
       }
       await session.load();
       return session;
@@ -58,6 +59,17 @@ export class PageSession {
     });
     page.on('pageerror', (error) => this.console.push(`uncaught: ${error.message ?? error}`));
     page.on('request', (request) => this.requests.push(request.url()));
+  }
+
+  // Runs `fn` (a function of no arguments that refers to nothing outside its body) in every document this
+  // page loads from now on, before the document's own scripts: over WebDriver as the server's head script.
+  async addScriptBeforePage(fn) {
+    if (this.driverReports) {
+      await this.page.evaluateOnNewDocument(fn);
+    } else {
+      this.headScript += `\n(${fn})();`;
+      this.site.setHeadScript(this.headScript);
+    }
   }
 
   async readPageLog() {
@@ -193,8 +205,11 @@ export class PageSession {
   }
 
   // The canvas's client area read back now, RGBA.
-  async readClient() {
-    return Buffer.from(await this.page.evaluate(() => window.__quillomatRecorder.readClient()), 'base64');
+  async readClient() { return this.readPicture('window'); }
+
+  // The picture of the element `id` (a canvas or an image of 512 x 384) drawn into a scratch canvas, RGBA.
+  async readPicture(id) {
+    return Buffer.from(await this.page.evaluate((id) => window.__quillomatRecorder.read(id), id), 'base64');
   }
 
   // The client area in the first animation frame that showed a frame since the last start, RGBA.

@@ -1,16 +1,18 @@
 // The recorder the tests install in the page before its own scripts run. On every animation frame it reads
 // fixed sample rows of the canvas and logs, when the picture changed, the time and which frame it is: what
-// the browser paints in that frame. It also logs every change of the page's state and every key the page
-// gets, and keeps a copy of the whole client area as first painted with a frame after each start.
+// the browser paints in that frame; a canvas nothing was drawn on yet is transparent, and logged as clear.
+// It also logs every change of the page's state and every key the page gets, and keeps a copy of the whole
+// client area as first painted with a frame after each start.
 //
 // Runs inside the page: it must not refer to anything outside its own body.
 export function installRecorder({rows, columns, samples, classes}) {
   const width = 512;
   const height = 384;
   const references = samples.map((text) => Uint8Array.from(text.split(','), Number));
-  const sampleLength = rows.length * columns.length * 3;
+  const sampleLength = rows.length * columns.length * 4;
   const recorder = {
-    log: [],           // { t, frame }: frame is the lowest index of the matching class, -1 for no frame
+    log: [],           // { t, frame, clear }: frame is the lowest index of the matching class, -1 for no
+                       // frame; clear: every sample is transparent, as on a canvas nothing was drawn on
     states: [],        // { t, state }
     keys: [],          // { t, key, logAt }: each key as it reached the page, and the log's length then
     ticks: 0,          // animation frames seen while the canvas was there
@@ -34,13 +36,15 @@ export function installRecorder({rows, columns, samples, classes}) {
     }
     return scratch;
   };
-  // Copies the program's canvas without touching its context (asking for one could take it over).
+  // Copies the program's canvas (or a picture of 512 x 384) without touching its context (asking for one
+  // could take it over).
   const copyOf = (canvas) => {
     const ctx = context();
     ctx.clearRect(0, 0, width, height);
     ctx.drawImage(canvas, 0, 0);
     return ctx;
   };
+  // RGBA at each sample point: a frame is opaque, a canvas nothing was drawn on transparent black.
   const sampleOf = (canvas) => {
     const ctx = copyOf(canvas);
     const out = new Uint8Array(sampleLength);
@@ -48,9 +52,8 @@ export function installRecorder({rows, columns, samples, classes}) {
     for (const y of rows) {
       const line = ctx.getImageData(0, y, width, 1).data;
       for (const x of columns) {
-        out[at++] = line[x * 4];
-        out[at++] = line[x * 4 + 1];
-        out[at++] = line[x * 4 + 2];
+        out.set(line.subarray(x * 4, x * 4 + 4), at);
+        at += 4;
       }
     }
     return out;
@@ -61,10 +64,22 @@ export function installRecorder({rows, columns, samples, classes}) {
       if (a[i] !== b[i]) return false;
     return true;
   };
+  const isFrame = (sample, reference) => {
+    for (let i = 0, j = 0; i < sample.length; i += 4, j += 3)
+      if (sample[i] !== reference[j] || sample[i + 1] !== reference[j + 1] ||
+          sample[i + 2] !== reference[j + 2] || sample[i + 3] !== 255)
+        return false;
+    return true;
+  };
   const identify = (sample) => {
     for (let i = 0; i < references.length; i++)
-      if (same(sample, references[i])) return classes[i];
+      if (isFrame(sample, references[i])) return classes[i];
     return -1;
+  };
+  const isClear = (sample) => {
+    for (let i = 3; i < sample.length; i += 4)
+      if (sample[i] !== 0) return false;
+    return true;
   };
   const base64Of = (bytes) => {
     let text = '';
@@ -72,10 +87,10 @@ export function installRecorder({rows, columns, samples, classes}) {
       text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(text);
   };
-  recorder.readClient = () => {
-    const canvas = document.getElementById('window');
-    return base64Of(copyOf(canvas).getImageData(0, 0, width, height).data);
-  };
+  // The element's picture (the canvas's client area, an image's pixels), RGBA.
+  recorder.read = (id) =>
+      base64Of(copyOf(document.getElementById(id)).getImageData(0, 0, width, height).data);
+  recorder.readClient = () => recorder.read('window');
 
   const tick = () => {
     requestAnimationFrame(tick);
@@ -87,7 +102,7 @@ export function installRecorder({rows, columns, samples, classes}) {
       if (!same(sample, recorder.lastSample)) {
         recorder.lastSample = sample;
         const frame = identify(sample);
-        recorder.log.push({t: performance.now(), frame});
+        recorder.log.push({t: performance.now(), frame, clear: isClear(sample)});
         if (frame !== -1 && recorder.firstShown === null) recorder.firstShown = recorder.readClient();
       }
     }

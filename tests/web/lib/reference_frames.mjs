@@ -172,3 +172,18 @@ export function sampleGrid(frames) {
   const classes = frames.map((frame, i) => frames.findIndex((other) => other.equals(frame)));
   return {rows: rowList, columns, samples, classes};
 }
+
+// How far a picture read back (RGBA, as a canvas reads it) is from a whole decoded frame (RGB of the same
+// size): the mean of the absolute differences over every colour channel of every pixel, and how many of
+// its pixels are not opaque. A browser's own JPEG decoder may round a little differently from djpeg.
+export function pictureDifference(rgba, {width, height, rgb}) {
+  if (rgba.length !== width * height * 4) return {mean: Infinity, notOpaque: null};
+  let sum = 0;
+  let notOpaque = 0;
+  for (let p = 0; p < width * height; p++) {
+    for (let c = 0; c < 3; c++)
+      sum += Math.abs(rgba[p * 4 + c] - rgb[p * 3 + c]);
+    if (rgba[p * 4 + 3] !== 255) notOpaque++;
+  }
+  return {mean: sum / (width * height * 3), notOpaque};
+}

@@ -29,11 +29,18 @@ export function withHeadScript(page, script) {
 // kept in `requests` as "METHOD /path" (as "METHOD URL" for another server's, asked of this one as a proxy).
 // After setHeadScript(script), index.html is served with `script` run first in its <head>: how a page gets
 // the tests' recorder before its own scripts in a browser whose driver cannot add scripts to a new document.
-// `delayNext(file, ms)` holds the next answer for that file back by `ms`, as a slow network would.
+// The next request for a file can be answered otherwise, once:
+//   delayNext(file, ms)            the answer held back by `ms`, as a slow network would;
+//   holdNext(file, {afterBytes, ms})
+//                                  the headers (with the whole Content-Length) and the first `afterBytes`
+//                                  bytes of the body sent, the rest held back until the function returned
+//                                  is called (or `ms` pass): a download caught half way;
+//   answerNext(file, {status, body, type})
+//                                  that status, body and Content-Type in place of the file.
 export async function serveFiles(root, files) {
   const requests = [];
   const served = new Set(files);
-  const delays = new Map();
+  const nextAnswers = new Map();
   let headScript = null;
   let origin;
   const server = createServer(async (request, response) => {
@@ -54,20 +61,34 @@ export async function serveFiles(root, files) {
       response.end('not here\n');
       return;
     }
-    const delay = delays.get(name);
-    if (delay !== undefined) {
-      delays.delete(name);
-      await new Promise((resolve) => setTimeout(resolve, delay));
-    }
+    const next = nextAnswers.get(name) ?? {};
+    nextAnswers.delete(name);
+    if (next.delay !== undefined) await new Promise((resolve) => setTimeout(resolve, next.delay));
     try {
+      if (next.answer !== undefined) {
+        const {status = 200, body = '', type = 'text/plain; charset=utf-8'} = next.answer;
+        const bytes = Buffer.from(body);
+        response.writeHead(
+            status, {'Content-Type': type, 'Content-Length': bytes.length, 'Cache-Control': 'no-store'});
+        response.end(bytes);
+        return;
+      }
       let body = await readFile(path.join(root, name));
       if (name === 'index.html' && headScript !== null)
         body = Buffer.from(withHeadScript(body.toString('utf8'), headScript), 'utf8');
+      const hold = next.hold;
+      if (hold !== undefined && !(hold.afterBytes > 0 && hold.afterBytes < body.length))
+        throw new Error(`${name} has ${body.length} bytes: cannot hold it back after ${hold.afterBytes}`);
       response.writeHead(200, {
         'Content-Type': types[path.extname(name)] ?? 'application/octet-stream',
         'Content-Length': body.length,
         'Cache-Control': 'no-store',
       });
+      if (hold !== undefined) {
+        response.write(body.subarray(0, hold.afterBytes));
+        await hold.released;
+        body = body.subarray(hold.afterBytes);
+      }
       response.end(body);
     } catch (error) {
       response.writeHead(500, {'Content-Type': 'text/plain'});
@@ -84,8 +105,19 @@ export async function serveFiles(root, files) {
     url: `${origin}/`,
     origin,
     host: `127.0.0.1:${port}`,
+    root,
     requests,
-    delayNext: (file, ms) => delays.set(file, ms),
+    delayNext: (file, ms) => nextAnswers.set(file, {delay: ms}),
+    holdNext: (file, {afterBytes, ms}) => {
+      let release;
+      const released = new Promise((resolve) => {
+        release = resolve;
+      });
+      if (ms !== undefined) setTimeout(release, ms).unref();
+      nextAnswers.set(file, {hold: {afterBytes, released}});
+      return release;
+    },
+    answerNext: (file, answer) => nextAnswers.set(file, {answer}),
     setHeadScript: (script) => {
       headScript = script;
     },
@@ -107,6 +139,12 @@ export function openFromDisk(file) {
     requests: [],
     delayNext: () => {
       throw new Error('a page opened from disk has no server to slow down');
+    },
+    holdNext: () => {
+      throw new Error('a page opened from disk has no server to hold its program back');
+    },
+    answerNext: () => {
+      throw new Error('a page opened from disk has no server to answer otherwise');
     },
     setHeadScript: (script) => {
       folder ??= mkdtempSync(path.join(os.tmpdir(), 'quillomat-page-'));
