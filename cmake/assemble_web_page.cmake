@@ -54,6 +54,14 @@ function(read_base64 path out)
 endfunction()
 
 read_script(${PAGE_SCRIPT} page_script)
+# The comments of the page's script and style are for their readers here, not for every visitor's download:
+# the script's comment lines and the comments at the ends of its lines (it has no "//" in a string), the
+# style's comments, and the indentation and blank lines of both and of the page (none of its text is
+# preformatted across lines).
+string(REGEX REPLACE "^[ \t]*//[^\n]*\n" "" page_script "${page_script}")
+string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" page_script "${page_script}")
+string(REGEX REPLACE " +//[^\n]*" "" page_script "${page_script}")
+string(REGEX REPLACE "\n[ \t\n]+" "\n" page_script "${page_script}")
 read_base64(${FIRST_FRAME} first_frame)
 if(DEFINED LOADER_SCRIPT)
   read_script(${LOADER_SCRIPT} loader)
@@ -67,6 +75,8 @@ else()
 endif()
 
 file(READ ${TEMPLATE} page)
+string(REGEX REPLACE "\n? */\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" page "${page}")
+string(REGEX REPLACE "\n[ \t\n]+" "\n" page "${page}")
 # The loader last: it is by far the largest, and the program inside it may hold "@" signs.
 foreach(name IN ITEMS page_script_attributes first_frame page_script program_loader)
   string(REPLACE "@${name}@" "${${name}}" page "${page}")
