@@ -4,7 +4,7 @@
 #include "app/failure_report.h"
 #include "player/quillomat.h"
 #include "presentation/embedded_frames.h"
-#include "presentation/frame_decoding.h"
+#include "presentation/frame_store_builder.h"
 #include "presentation/quillomat_window.h"
 #include "presentation/run_ended.h"
 #include "presentation/session_bus.h"
@@ -12,10 +12,11 @@
 int main() {
   try {
     quillomat::never_start_a_session_bus();
-    // The frames decode on a second thread while the window system starts; that thread is done before the
-    // window is activated.
-    quillomat::BackgroundFrameDecoding frames(quillomat::embedded_frame_streams(),
-                                              quillomat::QuillomatWindow::expected_pixel_format);
+    // Where the platform decodes every frame before the first is shown, the decoding starts now and goes on
+    // while the window system starts.
+    quillomat::FrameStoreBuilder frames(quillomat::embedded_frame_streams(),
+                                        quillomat::QuillomatWindow::expected_pixel_format,
+                                        quillomat::platform_decoding_policy);
     quillomat::QuillomatWindow window(frames);
     quillomat::release_embedded_frame_pages();
     quillomat::Quillomat form(window);

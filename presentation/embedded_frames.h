@@ -14,8 +14,8 @@ using FrameStreams = std::array<std::span<const unsigned char>, embedded_frame_c
 // fails with a PresentationFailure naming the frame.
 [[nodiscard]] FrameStreams embedded_frame_streams();
 
-// Lets the system drop the memory pages of the streams once they have been decoded; the streams stay
-// readable. Only advice: where the system does not take it, nothing changes.
+// Lets the system drop the memory pages of the streams, which were read to decode the frames; the streams
+// stay readable, for frames still pending. Only advice: where the system does not take it, nothing changes.
 void release_embedded_frame_pages();
 
 }  // namespace quillomat

@@ -36,72 +36,51 @@ constexpr std::array format_matches{
 };
 #endif
 
-std::string frame_name(int frame_index) {
-  return "frame " + std::to_string(frame_index);
-}
-
-SurfaceHandle create_frame_surface(Uint32 sdl_format) {
-  SurfaceHandle surface(
-      SDL_CreateRGBSurfaceWithFormat(0, frame_width, frame_height, SDL_BITSPERPIXEL(sdl_format), sdl_format));
-  if (!surface) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
-  return surface;
-}
-
-// A frame covers what lies beneath it: copied as it is, never blended, whatever alpha its format carries.
-void make_opaque(SDL_Surface& surface) {
-  if (SDL_SetSurfaceBlendMode(&surface, SDL_BLENDMODE_NONE) != 0) fail_sdl_call("SDL_SetSurfaceBlendMode");
-}
-
-}  // namespace
-
+// The TurboJPEG pixel format that lays out a pixel in memory exactly as the SDL pixel format does, if any.
 std::optional<int> turbojpeg_format_for(Uint32 sdl_format) {
   for (const auto& match : format_matches)
     if (match.sdl_format == sdl_format) return match.turbojpeg_format;
   return std::nullopt;
 }
 
+std::string frame_name(int frame_index) {
+  return "frame " + std::to_string(frame_index);
+}
+
+constexpr int unconverted_pitch = frame_width * 3;  // TJPF_RGB
+
+}  // namespace
+
 void FrameDecoder::HandleDeleter::operator()(void* handle) const {
   tjDestroy(handle);
 }
 
-FrameDecoder::FrameDecoder() : handle_(tjInitDecompress()) {
+FrameDecoder::FrameDecoder(Uint32 sdl_format)
+    : handle_(tjInitDecompress()),
+      sdl_format_(sdl_format),
+      turbojpeg_format_(turbojpeg_format_for(sdl_format)) {
   if (!handle_) throw PresentationFailure(std::string("tjInitDecompress: ") + tjGetErrorStr2(nullptr));
 }
 
-SurfaceHandle FrameDecoder::decode(std::span<const unsigned char> stream, Uint32 sdl_format,
-                                   int frame_index) const {
-  if (const auto direct = turbojpeg_format_for(sdl_format)) {
-    auto surface = create_frame_surface(sdl_format);
-    decode_into(stream, *surface, *direct, frame_index);
-    make_opaque(*surface);
-    return surface;
+void FrameDecoder::decode(std::span<const unsigned char> stream, std::span<unsigned char> frame,
+                          int frame_index) {
+  const int pitch = frame_pitch(sdl_format_);
+  if (frame.size() < static_cast<std::size_t>(pitch) * frame_height)
+    throw PresentationFailure(frame_name(frame_index) + ": no room for the picture");
+  if (turbojpeg_format_) {
+    decompress(stream, frame.data(), pitch, *turbojpeg_format_, frame_index);
+    return;
   }
-  // No byte layout in common: decode once in a known one and convert.
-  auto decoded = create_frame_surface(SDL_PIXELFORMAT_RGB24);
-  decode_into(stream, *decoded, TJPF_RGB, frame_index);
-  SurfaceHandle converted(SDL_ConvertSurfaceFormat(decoded.get(), sdl_format, 0));
-  if (!converted) fail_sdl_call(frame_name(frame_index) + ": SDL_ConvertSurfaceFormat");
-  make_opaque(*converted);
-  return converted;
+  // No byte layout in common: decoded in a known one and converted.
+  unconverted_.resize(static_cast<std::size_t>(unconverted_pitch) * frame_height);
+  decompress(stream, unconverted_.data(), unconverted_pitch, TJPF_RGB, frame_index);
+  if (SDL_ConvertPixels(frame_width, frame_height, SDL_PIXELFORMAT_RGB24, unconverted_.data(),
+                        unconverted_pitch, sdl_format_, frame.data(), pitch) != 0)
+    fail_sdl_call(frame_name(frame_index) + ": SDL_ConvertPixels");
 }
 
-void FrameDecoder::decode_into(std::span<const unsigned char> stream, SDL_Surface& surface,
-                               int turbojpeg_format, int frame_index) const {
-  if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) fail_sdl_call("SDL_LockSurface");
-  const std::span<unsigned char> pixels(
-      static_cast<unsigned char*>(surface.pixels),
-      static_cast<std::size_t>(surface.pitch) * static_cast<std::size_t>(surface.h));
-  try {
-    decode_into(stream, pixels, surface.pitch, turbojpeg_format, frame_index);
-  } catch (...) {
-    if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
-    throw;
-  }
-  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
-}
-
-void FrameDecoder::decode_into(std::span<const unsigned char> stream, std::span<unsigned char> pixels,
-                               int pitch, int turbojpeg_format, int frame_index) const {
+void FrameDecoder::decompress(std::span<const unsigned char> stream, unsigned char* pixels, int pitch,
+                              int turbojpeg_format, int frame_index) const {
   const auto fail_turbojpeg = [&](const char* call) {
     throw PresentationFailure(frame_name(frame_index) + ": " + call + ": " + tjGetErrorStr2(handle_.get()));
   };
@@ -119,12 +98,8 @@ void FrameDecoder::decode_into(std::span<const unsigned char> stream, std::span<
     throw PresentationFailure(frame_name(frame_index) + ": tjDecompressHeader3: picture is " +
                               std::to_string(width) + " x " + std::to_string(height) + ", not " +
                               std::to_string(frame_width) + " x " + std::to_string(frame_height));
-  const auto row_bytes = static_cast<std::size_t>(frame_width * tjPixelSize[turbojpeg_format]);
-  if (pitch < 0 || static_cast<std::size_t>(pitch) < row_bytes ||
-      pixels.size() < static_cast<std::size_t>(pitch) * (frame_height - 1) + row_bytes)
-    throw PresentationFailure(frame_name(frame_index) + ": tjDecompress2: no room for the picture");
   // Any warning counts as a failure: a frame carried by the program must decode cleanly.
-  if (tjDecompress2(handle_.get(), stream.data(), size, pixels.data(), frame_width, pitch, frame_height,
+  if (tjDecompress2(handle_.get(), stream.data(), size, pixels, frame_width, pitch, frame_height,
                     turbojpeg_format, 0) != 0)
     fail_turbojpeg("tjDecompress2");
 }

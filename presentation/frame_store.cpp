@@ -4,12 +4,15 @@
 #include <functional>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
-#include "presentation/frame_decoder.h"
-#include "presentation/frame_decoding.h"
+#include "presentation/presentation_failure.h"
 
 namespace quillomat {
+
+FramePicture::FramePicture(SurfaceHandle surface) : surface_(std::move(surface)) {
+  if (SDL_SetSurfaceBlendMode(surface_.get(), SDL_BLENDMODE_NONE) != 0)
+    fail_sdl_call("SDL_SetSurfaceBlendMode");
+}
 
 std::size_t FrameStore::index_of(const FramePicture& frame) const {
   const std::less<const FramePicture*> before;
@@ -27,20 +30,6 @@ const FramePicture& FrameStore::decoded(std::size_t index) {
 
 void FrameStore::decode_pending_until(MonotonicClock& clock, MonotonicTime deadline) {
   if (pending_) pending_->decode_until(clock, deadline);
-}
-
-FrameStore decode_frames_converted(std::span<const std::span<const unsigned char>> streams,
-                                   Uint32 sdl_format) {
-  const FrameDecoder decoder;
-  std::vector<FramePicture> pictures;
-  pictures.reserve(streams.size());
-  for (std::size_t i = 0; i < streams.size(); ++i)
-    pictures.emplace_back(decoder.decode(streams[i], sdl_format, static_cast<int>(i)));
-  return FrameStore(FrameMemory(), std::move(pictures));
-}
-
-FrameStore decode_frames(std::span<const std::span<const unsigned char>> streams, Uint32 sdl_format) {
-  return BackgroundFrameDecoding(streams, sdl_format).finish(sdl_format);
 }
 
 }  // namespace quillomat

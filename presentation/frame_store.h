@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <memory>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -15,10 +14,12 @@
 
 namespace quillomat {
 
-// One decoded frame: a 512 x 384 surface in the pixel format it was decoded for, held for the whole run.
+// One frame: a 512 x 384 surface in the pixel format it is decoded in, held for the whole run. It covers
+// what lies beneath it: copied as it is, never blended, whatever alpha its format carries.
 class FramePicture final : public Picture {
  public:
-  explicit FramePicture(SurfaceHandle surface) : surface_(std::move(surface)) {}
+  // Fails with a PresentationFailure when SDL refuses the surface's copy mode.
+  explicit FramePicture(SurfaceHandle surface);
 
   [[nodiscard]] SDL_Surface& surface() const { return *surface_; }
 
@@ -26,12 +27,11 @@ class FramePicture final : public Picture {
   SurfaceHandle surface_;
 };
 
-// The frames, in order, and the memory their pixels lie in where they do not own it themselves. The frames
-// are decoded, or, where `pending` is given, decoded by it when first asked for with decoded(): until then
-// the surface of such a frame holds no picture, and only operator[], at() and index_of() may be used on it.
+// The frames, in order, and the memory their pixels lie in. The frames are decoded, or, where `pending` is
+// given, decoded by it when first asked for with decoded(): until then the surface of such a frame holds no
+// picture, and only at() and index_of() may be used on it.
 class FrameStore {
  public:
-  FrameStore() = default;
   FrameStore(FrameMemory memory, std::vector<FramePicture> frames,
              std::unique_ptr<PendingFrames> pending = nullptr)
       : memory_(std::move(memory)), frames_(std::move(frames)), pending_(std::move(pending)) {}
@@ -41,7 +41,6 @@ class FrameStore {
   [[nodiscard]] const FramePicture& decoded(std::size_t index);
   // Decodes pending frames, in order, while the next one is expected to be done by `deadline`.
   void decode_pending_until(MonotonicClock& clock, MonotonicTime deadline);
-  [[nodiscard]] const FramePicture& operator[](std::size_t index) const { return frames_[index]; }
   [[nodiscard]] const FramePicture& at(std::size_t index) const { return frames_.at(index); }
   // The index of a frame of this store; fails with std::out_of_range for any other picture.
   [[nodiscard]] std::size_t index_of(const FramePicture& frame) const;
@@ -52,16 +51,5 @@ class FrameStore {
   std::vector<FramePicture> frames_;
   std::unique_ptr<PendingFrames> pending_;
 };
-
-// Decodes every stream, in order, into a frame of `sdl_format` that TurboJPEG cannot write, on this thread:
-// each decoded and converted once. Fails as decode_frames() does.
-[[nodiscard]] FrameStore decode_frames_converted(std::span<const std::span<const unsigned char>> streams,
-                                                 Uint32 sdl_format);
-
-// Decodes every stream, in order, into a frame of `sdl_format`, on this thread and one more. Needs no
-// display: the surfaces are plain memory. Fails with a PresentationFailure naming the first frame that does
-// not decode.
-[[nodiscard]] FrameStore decode_frames(std::span<const std::span<const unsigned char>> streams,
-                                       Uint32 sdl_format);
 
 }  // namespace quillomat

@@ -15,11 +15,13 @@ class MonotonicClock {
   virtual ~MonotonicClock() = default;
 
   [[nodiscard]] virtual MonotonicTime now() = 0;
-  // Blocks until `deadline`, never returning before it; returns at once when it has passed.
+  // Blocks until `deadline`, never returning before it. A deadline that has passed costs no wait, though a
+  // web page's clock still gives the browser its thread once.
   virtual void sleep_until(MonotonicTime deadline) = 0;
 };
 
-// The operating system's monotonic clock, with a sleep that blocks the thread until the deadline.
+// The system's monotonic clock: the operating system's, whose sleep blocks the thread until the deadline, or
+// a web page's, whose sleep gives the browser its thread until then, and once even when it has passed.
 [[nodiscard]] std::unique_ptr<MonotonicClock> make_system_clock();
 
 }  // namespace quillomat

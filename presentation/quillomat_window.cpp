@@ -42,11 +42,11 @@ std::chrono::nanoseconds refresh_period_of(SDL_Window& window) {
 
 }  // namespace
 
-QuillomatWindow::QuillomatWindow(BackgroundFrameDecoding& frames)
+QuillomatWindow::QuillomatWindow(FrameStoreBuilder& frames)
     : window_(create_hidden_window()),
       client_area_(*window_),
-      images_(frames.finish(client_area_.surface().format->format)),
-      changes_(images_.size(), picture_area::visible_inner_area.w, picture_area::visible_inner_area.h),
+      frames_(frames.finish(client_area_.surface().format->format)),
+      changes_(frames_.size(), picture_area::visible_inner_area.w, picture_area::visible_inner_area.h),
       refresh_period_(refresh_period_of(*window_)) {}
 
 // The blank picture area is drawn before the window is mapped but not sent on its own: the first picture the
@@ -59,7 +59,7 @@ void QuillomatWindow::show_window() {
 }
 
 const Picture& QuillomatWindow::Image(int index) const {
-  return images_.at(static_cast<std::size_t>(index - 1));
+  return frames_.at(static_cast<std::size_t>(index - 1));
 }
 
 // Only what differs from the frame on screen is drawn and sent to the display: on average half the picture
@@ -67,19 +67,18 @@ const Picture& QuillomatWindow::Image(int index) const {
 void QuillomatWindow::show(const Picture& picture) {
   turn_clock_.start_turn();
   // A frame whose decoding was put off is decoded before it is drawn.
-  const std::size_t next_index = images_.index_of(dynamic_cast<const FramePicture&>(picture));
-  const FramePicture& next = images_.decoded(next_index);
+  const std::size_t next_index = frames_.index_of(dynamic_cast<const FramePicture&>(picture));
+  const FramePicture& next = frames_.decoded(next_index);
   const FramePicture* const previous = std::exchange(current_, &next);
   if (previous == &next) return;
   SDL_Surface& client = client_area_.surface();
   if (previous == nullptr) {
     draw_frame(client, next);  // the border drawn before the window was shown goes with it
     client_area_.update();
-    if (video_.surface_path().first_turn_from_first_update) turn_clock_.start_turn();
     return;
   }
   const ChangedArea& changed =
-      changes_.between(images_.index_of(*previous), previous->surface(), next_index, next.surface());
+      changes_.between(frames_.index_of(*previous), previous->surface(), next_index, next.surface());
   std::array<SDL_Rect, ChangedArea::max_bands> parts;
   const int count = changed.rects(0, 0, parts);
   if (count == 0) return;

@@ -10,8 +10,8 @@
 #include "presentation/client_area.h"
 #include "presentation/event_mapping.h"
 #include "presentation/frame_changes.h"
-#include "presentation/frame_decoding.h"
 #include "presentation/frame_store.h"
+#include "presentation/frame_store_builder.h"
 #include "presentation/monotonic_clock.h"
 #include "presentation/sdl_handles.h"
 #include "presentation/sdl_video.h"
@@ -20,17 +20,18 @@
 namespace quillomat {
 
 // The program's one window: a fixed 512 x 384 client area filled by the picture area, which shows the frames
-// and takes every key and pointer event. It owns the frames it decoded for the whole run. Creating it fails
-// with a PresentationFailure when there is no display or a frame does not decode.
+// and takes every key and pointer event. It owns the frames' store for the whole run. Creating it fails with
+// a PresentationFailure when there is no display, or when a frame does not decode where all are decoded
+// before the first is shown; elsewhere such a frame fails the run when it is decoded.
 class QuillomatWindow final : public Platform {
  public:
   // The pixel format the window is expected to show, so the frames can be decoded in it before the window
   // exists; the platform's, defined with its client area.
   static const Uint32 expected_pixel_format;
 
-  // Starts the window system and creates the window hidden, while `frames` decode, then takes the frames in
-  // the window's pixel format.
-  explicit QuillomatWindow(BackgroundFrameDecoding& frames);
+  // Starts the window system and creates the window hidden, then takes the frames' store from `frames` in
+  // the window's pixel format: a policy that decodes every frame now has been at it since `frames` was made.
+  explicit QuillomatWindow(FrameStoreBuilder& frames);
 
   // Puts the window on screen, once, with the picture area still blank; the display gets its content with
   // the first frame shown.
@@ -49,14 +50,14 @@ class QuillomatWindow final : public Platform {
   SdlVideo video_;
   WindowHandle window_;
   ClientArea client_area_;
-  FrameStore images_;
+  FrameStore frames_;
   FrameChanges changes_;
   std::chrono::nanoseconds refresh_period_;
   EventMapping event_mapping_;
   std::unique_ptr<MonotonicClock> clock_ = make_system_clock();
   // A wait first decodes the frames still pending, if any, and leaves a display refresh of it to the display.
   TurnClock turn_clock_{*clock_, [this](MonotonicTime wait_end) {
-                          images_.decode_pending_until(*clock_, wait_end - refresh_period_);
+                          frames_.decode_pending_until(*clock_, wait_end - refresh_period_);
                         }};
   const FramePicture* current_ = nullptr;
 };

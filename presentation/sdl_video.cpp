@@ -46,8 +46,7 @@ SdlVideo::SdlVideo() {
                                   .append(name.empty() ? std::string_view("(none)") : name)
                                   .append(" shows no window"));
   }
-  surface_path_ = &surface_path_for(name);
-  set_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, surface_path_->framebuffer_acceleration);
+  set_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, surface_path_for(name).framebuffer_acceleration);
   end_run_when_display_is_lost(name);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "presentation/surface_path.h"
-
 namespace quillomat {
 
 // SDL's video subsystem, started on a real display for as long as this lives. Creating it fails with a
@@ -13,12 +11,6 @@ class SdlVideo {
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
-
-  // How the window's surface reaches the screen on the window system that was started.
-  [[nodiscard]] const SurfacePath& surface_path() const { return *surface_path_; }
-
- private:
-  const SurfacePath* surface_path_ = nullptr;
 };
 
 }  // namespace quillomat

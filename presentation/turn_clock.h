@@ -24,7 +24,7 @@ class TurnClock {
       : clock_(clock), spare_time_work_(std::move(spare_time_work)) {}
 
   void start_turn();
-  // Sleeps until `length` after the turn's start; returns at once when that time has passed.
+  // Sleeps on the clock until `length` after the turn's start, a time that may have passed already.
   void sleep_until_turn_over(std::chrono::nanoseconds length);
 
  private:

@@ -1,11 +1,16 @@
 # The web platform: a page in a browser, through SDL's emscripten driver, with the page's clock and one
 # thread. Included by presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets
-# `platform_sources` and `platform_libraries` and makes quillomat_embedded_frames.
+# `platform_sources`, `platform_libraries` and `platform_decoding_policy` and makes
+# quillomat_embedded_frames.
 
 set(platform_sources web/client_area_web.cpp web/display_choice_web.cpp web/display_loss_web.cpp
-                     web/frame_decoding_web.cpp web/frame_memory_web.cpp web/monotonic_clock_web.cpp
+                     web/frame_memory_web.cpp web/monotonic_clock_web.cpp
                      web/page_input_web.cpp web/session_bus_web.cpp)
 set(platform_libraries "")
+# A page has one thread (more would need a cross-origin isolated page), where decoding all 48 frames before
+# the first is shown would keep the page blank for 48 frames' decoding: each is decoded when first shown, or
+# before that in the waits between turns.
+set(platform_decoding_policy on_demand)
 
 # WebAssembly objects have no .incbin: the frames become a generated C source with their bytes, rewritten
 # only when a frame changed (a changed frame reruns this, as the files are configure dependencies).
@@ -38,6 +43,7 @@ const unsigned char quillomat_frame_data[] = {
 ]] @ONLY)
 
 add_library(quillomat_embedded_frames STATIC
+  embedded_frames_table.cpp
   web/embedded_frames_web.cpp
   ${embedded_frames_c}
 )

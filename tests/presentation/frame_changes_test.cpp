@@ -221,7 +221,7 @@ TEST(FrameStore, KnowsTheIndexOfItsOwnFramesOnly) {
     pictures.emplace_back(noise_surface(SDL_PIXELFORMAT_XRGB8888, i));
   const FrameStore store(FrameMemory(), std::move(pictures));
   for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(store.index_of(store[i]), i);
+    EXPECT_EQ(store.index_of(store.at(i)), i);
   const FramePicture stranger(noise_surface(SDL_PIXELFORMAT_XRGB8888, 9));
   EXPECT_THROW((void)store.index_of(stranger), std::out_of_range);
 }
