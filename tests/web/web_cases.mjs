@@ -8,7 +8,7 @@ import path from 'node:path';
 import {checkAccessibility} from './lib/axe.mjs';
 import {commandSeen, median, oneTurn, workingCycle} from './lib/frame_steps.mjs';
 import {spots, turnSeconds} from './lib/page_session.mjs';
-import {clientDifference, expectedClient, pictureDifference} from './lib/reference_frames.mjs';
+import {clientDifference, pictureDifference} from './lib/reference_frames.mjs';
 import {UnsupportedByDriver} from './lib/webdriver.mjs';
 
 const startTurnMs = 50;  // k = 1000000 counts of 50 ns
@@ -52,7 +52,8 @@ async function enter(session, stateName) {
   // Watched from when the page has the last key.
   if (state.keys.length > 0) await session.keyArrival(keys + state.keys.length - 1);
   const {before, from} = await mark(session);
-  const {steps} = framesSeen(session, (await session.watch(from, 4, 800, 3000)).slice(0, 4), before);
+  const {steps} =
+      framesSeen(session, (await session.watch(from, {changes: 4, quiet: 800})).slice(0, 4), before);
   // Running, the picture goes the run's way a frame a turn; on a loaded machine the recorder may miss a
   // refresh and with it a frame or two, as in the start-up run's case, but it never stands or turns back.
   const runs = (step) => Math.sign(step) === state.step && Math.abs(step) <= 3;
@@ -61,18 +62,19 @@ async function enter(session, stateName) {
   assert.ok(settled, `the player did not settle into ${stateName}: it stepped ${JSON.stringify(steps)}`);
 }
 
-// Types `key` and returns the steps the picture takes from the moment the page has it. What the picture did
-// while the key was on its way is no part of the command: a driver may take a while to deliver a key
-// (WebKit's goes from the driver through the browser's UI process to its web process, a third of a second on
-// a loaded machine), and in the start-up run a turn lasts only 50 ms.
-async function stepsAfterKey(session, key, changes, quiet, limit) {
+// Types `key` and returns the steps the picture takes from the moment the page has it, watched as `watch`
+// says (see PageSession.watch). What the picture did while the key was on its way is no part of the command:
+// a driver may take a while to deliver a key (WebKit's goes from the driver through the browser's UI process
+// to its web process, a third of a second on a loaded machine), and in the start-up run a turn lasts only
+// 50 ms.
+async function stepsAfterKey(session, key, watch) {
   const {before, from, keys} = await mark(session);
   await session.key(key);
   const arrival = await session.keyArrival(keys);
   assert.equal(arrival.key, key, `the page got "${arrival.key}" for "${key}"`);
   const onTheWay = (await session.entriesFrom(from)).slice(0, arrival.logAt - from);
   const shown = onTheWay.length === 0 ? before : framesSeen(session, onTheWay, before).frames.at(-1);
-  const entries = await session.watch(arrival.logAt, changes, quiet, limit);
+  const entries = await session.watch(arrival.logAt, watch);
   return {before: shown, ...framesSeen(session, entries, shown)};
 }
 
@@ -127,29 +129,37 @@ async function startAgain(session, {withKey = false} = {}) {
   const states = (await session.recorder()).states.slice(statesFrom).map((s) => s.state);
   assert.deepEqual(states.slice(0, 1), ['starting'], `"Start again" went through ${states}`);
   await expectFrameZeroAtStart(session, 'started again', logFrom);
-  const {frames} = framesSeen(session, await session.watch(await session.logLength(), 3, 1000, 3000), 0);
+  const {frames} = framesSeen(session, await session.watch(await session.logLength()), 0);
   assert.ok(frames.length >= 3, `started again, the run did not go on: ${frames}`);
 }
 
-// Starts listening, last and on the window, to the keys typed: whether the page kept each key's default
-// action from happening, and when.
+// Makes the page far taller than the window, so that a key that scrolls would show, and starts listening,
+// last and on the window, to the keys typed: whether the page kept each key's default action from happening,
+// and when.
 async function watchKeys(session) {
-  await session.page.evaluate(() => {
-    window.__keysSeen = [];
-    window.addEventListener(
-        'keydown', (e) => window.__keysSeen.push([e.key, e.defaultPrevented, performance.now()]));
-  });
-}
-async function keysSeen(session) { return session.page.evaluate(() => window.__keysSeen); }
-
-// Makes the page far taller than the window, so that a key that scrolls would show.
-async function makeScrollable(session) {
   const scroll = await session.page.evaluate(() => {
     document.body.style.minHeight = '4000px';
+    window.__keysSeen = [];
+    window.addEventListener(
+        'keydown',
+        (e) => window.__keysSeen.push({key: e.key, prevented: e.defaultPrevented, t: performance.now()}));
     return {scrollable: document.scrollingElement.scrollHeight - innerHeight, y: scrollY};
   });
   assert.ok(scroll.scrollable > 1000, 'the page did not become scrollable');
   assert.equal(scroll.y, 0);
+}
+
+// Checks that the page has not scrolled since watchKeys and that it kept from the browser each of the keys
+// `kept` (every key typed, when not given), which must have reached it; returns the keys typed.
+async function expectKeysKept(session, kept = null) {
+  const {keys, y} = await session.page.evaluate(() => ({keys: window.__keysSeen, y: scrollY}));
+  assert.equal(y, 0, 'the page scrolled');
+  for (const key of kept ?? [])
+    assert.ok(
+        keys.some((seen) => seen.key === key), `"${key}" did not reach the page: ${JSON.stringify(keys)}`);
+  for (const {key, prevented} of keys)
+    if (kept === null || kept.includes(key)) assert.ok(prevented, `the page left "${key}" to the browser`);
+  return keys;
 }
 
 // Types `key` with the modifier keys `held` down.
@@ -228,13 +238,58 @@ const loadFailures = [
   },
 ];
 
-// Frames a second during the next `ms`, after the turn under way has ended.
+// Frames a second during the next `ms`, after the turn under way has ended, and the frames and steps seen.
 async function rateDuring(session, ms) {
   await session.seenDuring(300);
   const {before} = await mark(session);
   const entries = await session.seenDuring(ms);
   return {rate: (entries.length * 1000) / ms, ...framesSeen(session, entries, before)};
 }
+
+// Watches the start-up run (`watch`: see PageSession.watch) and gives the frames after its first picture,
+// their steps and the time a turn took on average: the frames advanced over the time between the first
+// picture and the last.
+async function startUpTurns(session, watch) {
+  const entries = await session.watch(await session.logLength(), watch);
+  assert.ok(entries.length >= 2, `the start-up run showed ${entries.length} pictures`);
+  const {frames, steps} = framesSeen(session, entries, (entries[0].frame + 47) % 48);
+  const later = steps.slice(1);
+  const turnMs = (entries.at(-1).t - entries[0].t) / later.reduce((sum, s) => sum + s, 0);
+  return {entries, frames, steps: later, turnMs};
+}
+
+// The page's memory in a heap snapshot (taken after a collection) through Chromium's DevTools protocol
+// `devtools`: the data of array buffers, which holds each program instance's WebAssembly memory (64 MB) and
+// which the JS heap's own figure leaves out, and everything else.
+async function heapSizes(devtools) {
+  const chunks = [];
+  const add = ({chunk}) => chunks.push(chunk);
+  devtools.on('HeapProfiler.addHeapSnapshotChunk', add);
+  try {
+    await devtools.send('HeapProfiler.takeHeapSnapshot', {reportProgress: false});
+  } finally {
+    devtools.off('HeapProfiler.addHeapSnapshotChunk', add);
+  }
+  const {snapshot: {meta}, nodes, strings} = JSON.parse(chunks.join(''));
+  const fields = meta.node_fields;
+  const [name, size] = [fields.indexOf('name'), fields.indexOf('self_size')];
+  const sizes = {buffers: 0, rest: 0};
+  for (let at = 0; at < nodes.length; at += fields.length)
+    sizes[strings[nodes[at + name]] === 'system / JSArrayBufferData' ? 'buffers' : 'rest'] +=
+        nodes[at + size];
+  return sizes;
+}
+
+// The pointer's pace on the canvas at its full size and scaled down to a narrow viewport, where the bottom
+// right of the scaled picture is the slowest spot as on the full-size canvas.
+const pointerPaces = [
+  {name: 'the pointer at the top left runs faster than at the bottom right', oneFile: true},
+  {
+    name: 'on a narrow viewport the canvas scales down and the pointer still sets the speed',
+    viewport: {width: 360, height: 640},
+    scaledDown: true,
+  },
+];
 
 export const cases = [
   {
@@ -446,20 +501,17 @@ export const cases = [
     oneFile: true,
     name: 'the start-up run moves one frame a turn at 50 ms a turn',
     async run(session) {
-      const entries = await session.watch(await session.logLength(), 30, 2000, 6000);
-      const before = entries.length > 0 ? (entries[0].frame + 47) % 48 : 0;
-      const {frames, steps} = framesSeen(session, entries, before);
+      const {entries, frames, steps, turnMs} =
+          await startUpTurns(session, {changes: 30, quiet: 2000, limit: 6000});
       assert.ok(frames.length >= 20, `only ${frames.length} frames in 6 s: ${frames}`);
       // The recorder looks once a refresh; on a loaded machine it may miss a refresh and with it a frame, but
       // most turns show as single steps and none goes back or stands.
-      const later = steps.slice(1);
-      assert.ok(later.every((s) => s >= 1 && s <= 3), `steps ${JSON.stringify(steps)}`);
-      assert.ok(later.filter((s) => s === 1).length >= later.length * 0.8, `steps ${JSON.stringify(steps)}`);
+      assert.ok(steps.every((s) => s >= 1 && s <= 3), `steps ${JSON.stringify(steps)}`);
+      assert.ok(steps.filter((s) => s === 1).length >= steps.length * 0.8, `steps ${JSON.stringify(steps)}`);
       const intervals = entries.slice(1).map((e, i) => e.t - entries[i].t);
-      // The frames advanced over the time taken: never faster than the count allows; a loaded machine may
-      // make single turns late, not most of them twice as long.
-      const mean = (entries.at(-1).t - entries[0].t) / later.reduce((sum, s) => sum + s, 0);
-      assert.ok(mean >= startTurnMs * 0.9, `a turn took ${mean.toFixed(1)} ms on average`);
+      // Never faster than the count allows; a loaded machine may make single turns late, not most of them
+      // twice as long.
+      assert.ok(turnMs >= startTurnMs * 0.9, `a turn took ${turnMs.toFixed(1)} ms on average`);
       assert.ok(median(intervals) <= startTurnMs * 2, `the median turn took ${median(intervals)} ms`);
     },
   },
@@ -471,9 +523,9 @@ export const cases = [
           for (const [index, [key, first, then]] of keys.entries()) {
             if (stateName === 'startUpRun' && index > 0) await session.load();
             await enter(session, stateName);
-            const {before, steps} = await stepsAfterKey(session, key, 3, 1000, 4000);
+            const {before, steps} = await stepsAfterKey(session, key, {limit: 4000});
             assert.ok(
-                commandSeen(steps, runStates[stateName].step, first, then),
+                commandSeen(steps, {ordinary: runStates[stateName].step, first, then}),
                 `"${key}" from frame ${before}: steps ${JSON.stringify(steps)}; expected ${first} then ${
                     then}`);
           }
@@ -485,7 +537,7 @@ export const cases = [
     async run(session) {
       await paceAt(session, spots.steady);
       for (const [key, expected] of [['.', [1]], ['.', [1]], ['.', [1]], ['/', [-1]], ['/', [-1]]]) {
-        const {steps} = await stepsAfterKey(session, key, 3, 900, 3000);
+        const {steps} = await stepsAfterKey(session, key, {quiet: 900});
         // The first '.' lands in the running start-up run: one ordinary step may come before its own.
         const ok = JSON.stringify(steps) === JSON.stringify(expected) ||
             (key === '.' && JSON.stringify(steps) === '[1,1]');
@@ -534,7 +586,7 @@ export const cases = [
       const from = await session.logLength();
       await session.key(' ');
       await session.key(' ');
-      const entries = await session.watch(from, 30, 1500, 5000);
+      const entries = await session.watch(from, {changes: 30, quiet: 1500, limit: 5000});
       const {frames} = framesSeen(session, entries, 0);
       const cycle =
           frames.filter((f) => f >= workingCycle.first && f < workingCycle.first + workingCycle.length);
@@ -549,27 +601,40 @@ export const cases = [
       assert.equal(difference, null, `paused on frame ${before}: ${difference}`);
     },
   },
-  {
-    oneFile: true,
-    name: 'the pointer at the top left runs faster than at the bottom right',
-    async run(session) {
-      const rateAt = async (spot, ms) => {
-        await paceAt(session, spot);
-        const entries = await session.seenDuring(ms);
-        const {ticks} = await session.recorder();
-        return {entries, rate: (entries.length * 1000) / ms, ticks};
-      };
-      const slow = await rateAt(spots.slowest, 3000);
-      const fast = await rateAt(spots.fastest, 1500);
-      const slowTurn = turnSeconds(spots.slowest);
-      // Never faster than the count allows; at the top left a turn per refresh, far above the bottom right.
-      assert.ok(slow.rate <= (1 / slowTurn) * 1.2, `bottom right: ${slow.rate.toFixed(1)} frames a second`);
-      assert.ok(slow.rate >= (1 / slowTurn) * 0.4, `bottom right: ${slow.rate.toFixed(1)} frames a second`);
-      assert.ok(
-          fast.rate >= slow.rate * 4,
-          `top left ${fast.rate.toFixed(1)} against bottom right ${slow.rate.toFixed(1)} frames a second`);
-    },
-  },
+  ...pointerPaces.map(
+      ({name, oneFile = false, viewport, scaledDown = false}) => ({
+        oneFile,
+        name,
+        viewport,
+        async run(session) {
+          // The canvas fits the viewport at the picture's proportions.
+          const canvas = await session.page.evaluate(() => {
+            const rect = document.getElementById('window').getBoundingClientRect();
+            return {width: rect.width, height: rect.height, right: rect.right, viewport: innerWidth};
+          });
+          assert.ok(
+              canvas.right <= canvas.viewport &&
+                  (scaledDown ? canvas.width < canvas.viewport : canvas.width === 512),
+              `the canvas is ${canvas.width} wide in a viewport of ${canvas.viewport}`);
+          assert.ok(
+              Math.abs(canvas.height - (canvas.width * 384) / 512) <= 1,
+              `${canvas.width} x ${canvas.height}`);
+          await paceAt(session, spots.slowest);
+          const slow = await rateDuring(session, 3000);
+          await paceAt(session, spots.fastest);
+          const fast = await rateDuring(session, 1500);
+          // Never faster than the count allows; at the top left a turn per refresh, far above the bottom
+          // right.
+          const slowest = 1 / turnSeconds(spots.slowest);
+          assert.ok(
+              slow.rate <= slowest * 1.2 && slow.rate >= slowest * 0.4,
+              `bottom right: ${slow.rate.toFixed(1)} frames a second`);
+          assert.ok(
+              fast.rate >= slow.rate * 4,
+              `top left ${fast.rate.toFixed(1)} against bottom right ${
+                  slow.rate.toFixed(1)} frames a second`);
+        },
+      })),
   {
     name: 'a click starts scrubbing: moves down and up step, also with the button held outside the canvas',
     async run(session) {
@@ -581,9 +646,9 @@ export const cases = [
       const expectStep = async (move, step, what, ordinary = 0) => {
         const {before, from} = await mark(session);
         await move();
-        const {steps} = framesSeen(session, await session.watch(from, 3, 700, 2500), before);
+        const {steps} = framesSeen(session, await session.watch(from, {quiet: 700, limit: 2500}), before);
         assert.ok(
-            commandSeen(steps, ordinary, step, 0),
+            commandSeen(steps, {ordinary, first: step, then: 0}),
             `${what}: from frame ${before} the steps were ${JSON.stringify(steps)}, expected [${step}]`);
       };
       await page.mouse.click(start.x, start.y);
@@ -604,7 +669,7 @@ export const cases = [
       await session.seenDuring(700);
       await page.mouse.click(start.x, start.y);
       const {before, from} = await mark(session);
-      const {steps} = framesSeen(session, await session.watch(from, 6, 1000, 3000), before);
+      const {steps} = framesSeen(session, await session.watch(from, {changes: 6}), before);
       // A turn a refresh now: the recorder may miss one on a loaded machine, but the run goes forwards.
       assert.ok(
           steps.length >= 6 && steps.every((s) => s === 1 || s === 2),
@@ -648,36 +713,25 @@ export const cases = [
   {
     name: 'space and \'/\' reach the program and neither scroll the page nor open a find bar',
     async run(session) {
-      const page = session.page;
-      const scroll = await page.evaluate(() => {
-        document.body.style.minHeight = '4000px';
-        window.__keysSeen = [];
-        // Listening last, on the window: whether the page kept each key's default action from happening.
-        window.addEventListener('keydown', (e) => window.__keysSeen.push([e.key, e.defaultPrevented]));
-        return {scrollable: document.scrollingElement.scrollHeight - innerHeight, y: scrollY};
-      });
-      assert.ok(scroll.scrollable > 1000, 'the page did not become scrollable');
-      assert.equal(scroll.y, 0);
+      await watchKeys(session);
       await paceAt(session, spots.steady);
       // "/" in the start-up run: one step back and stop.
-      const slash = await stepsAfterKey(session, '/', 3, 900, 3000);
-      assert.ok(commandSeen(slash.steps, 1, -1, 0), `"/": steps ${JSON.stringify(slash.steps)}`);
+      const slash = await stepsAfterKey(session, '/', {quiet: 900});
+      assert.ok(
+          commandSeen(slash.steps, {ordinary: 1, first: -1, then: 0}),
+          `"/": steps ${JSON.stringify(slash.steps)}`);
       // Space while paused keeps the picture; '.' then steps one, which it would not if a find bar had taken
       // the keys after '/'.
-      const space = await stepsAfterKey(session, ' ', 2, 600, 2000);
+      const space = await stepsAfterKey(session, ' ', {changes: 2, quiet: 600, limit: 2000});
       assert.deepEqual(
           space.steps, [], `space while paused moved the picture: ${JSON.stringify(space.steps)}`);
-      const dot = await stepsAfterKey(session, '.', 2, 800, 2500);
+      const dot = await stepsAfterKey(session, '.', {changes: 2, quiet: 800, limit: 2500});
       assert.deepEqual(dot.steps, [1], `"." after "/" and space: steps ${JSON.stringify(dot.steps)}`);
       // The turn alone is current now: a run shows only its frames.
       await session.key('+');
       const {frames} = framesSeen(session, await session.seenDuring(2500), dot.frames.at(-1));
       assert.ok(frames.length >= 8 && frames.every((f) => f < 24), `after space, "+" ran through ${frames}`);
-      const after = await page.evaluate(() => ({y: scrollY, keys: window.__keysSeen}));
-      assert.equal(after.y, 0, 'the page scrolled');
-      for (const [key, prevented] of after.keys)
-        if (key === ' ' || key === '/') assert.ok(prevented, `the page left "${key}" to the browser`);
-      assert.ok(after.keys.some(([key]) => key === '/') && after.keys.some(([key]) => key === ' '));
+      await expectKeysKept(session, [' ', '/']);
     },
   },
   {
@@ -703,40 +757,25 @@ export const cases = [
       await paceAt(session, spots.steady);
       // A tap arrives later than a key press (touch events, then the click), later still on a loaded machine:
       // any number of ordinary steps may come before the command's own, as long as it comes.
-      const stepsAfterTap = async (key, changes, quiet, limit) => {
+      const stepsAfterTap = async (key, watch) => {
         const {before, from} = await mark(session);
         await tapKey(key);
-        return framesSeen(session, await session.watch(from, changes, quiet, limit), before).steps;
+        return framesSeen(session, await session.watch(from, watch), before).steps;
       };
-      let steps = await stepsAfterTap('.', 60, 900, 6000);
-      assert.ok(commandSeen(steps, 1, 1, 0, steps.length), `"." button: ${JSON.stringify(steps)}`);
-      steps = await stepsAfterTap('/', 3, 900, 3000);
+      let steps = await stepsAfterTap('.', {changes: 60, quiet: 900, limit: 6000});
+      assert.ok(
+          commandSeen(steps, {ordinary: 1, first: 1, then: 0, leading: steps.length}),
+          `"." button: ${JSON.stringify(steps)}`);
+      steps = await stepsAfterTap('/', {quiet: 900});
       assert.deepEqual(steps, [-1], `"/" button: ${JSON.stringify(steps)}`);
-      steps = await stepsAfterTap('+', 4, 1500, 4000);
-      assert.ok(commandSeen(steps, 0, 2, 1), `"+" button: ${JSON.stringify(steps)}`);
-      steps = await stepsAfterTap('-', 12, 1500, 6000);
-      assert.ok(commandSeen(steps, 1, -2, -1, 9), `"-" button: ${JSON.stringify(steps)}`);
+      steps = await stepsAfterTap('+', {changes: 4, quiet: 1500, limit: 4000});
+      assert.ok(commandSeen(steps, {ordinary: 0, first: 2, then: 1}), `"+" button: ${JSON.stringify(steps)}`);
+      steps = await stepsAfterTap('-', {changes: 12, quiet: 1500, limit: 6000});
+      assert.ok(
+          commandSeen(steps, {ordinary: 1, first: -2, then: -1, leading: 9}),
+          `"-" button: ${JSON.stringify(steps)}`);
       await tapKey('Escape');
       await expectEnded(session, 'the Escape button');
-    },
-  },
-  {
-    name: 'on a narrow viewport the canvas scales down and the pointer still sets the speed',
-    viewport: {width: 360, height: 640},
-    async run(session) {
-      const css = await session.page.evaluate(() => {
-        const rect = document.getElementById('window').getBoundingClientRect();
-        return {width: rect.width, height: rect.height, right: rect.right, viewport: innerWidth};
-      });
-      assert.ok(css.width < 360 && css.right <= css.viewport, `the canvas is ${css.width} wide`);
-      assert.ok(Math.abs(css.height - (css.width * 384) / 512) <= 1, `${css.width} x ${css.height}`);
-      // The bottom right of the scaled picture is the slowest spot, as on the full-size canvas.
-      await paceAt(session, spots.slowest);
-      const slow = (await session.seenDuring(2400)).length / 2.4;
-      await paceAt(session, spots.fastest);
-      const fast = (await session.seenDuring(1200)).length / 1.2;
-      assert.ok(slow <= (1 / turnSeconds(spots.slowest)) * 1.2, `bottom right: ${slow} frames a second`);
-      assert.ok(fast >= slow * 4, `top left ${fast} against bottom right ${slow} frames a second`);
     },
   },
   {
@@ -744,7 +783,6 @@ export const cases = [
         'keys typed after a click beside the canvas reach the program, with the command keys\' own actions prevented',
     async run(session) {
       const page = session.page;
-      await makeScrollable(session);
       await watchKeys(session);
       await paceAt(session, spots.steady);
       const beside = await page.evaluate(() => {
@@ -757,22 +795,21 @@ export const cases = [
       });
       // The first '.' lands in the running start-up run: one ordinary step may come before its own.
       await page.mouse.click(beside.caption.x, beside.caption.y);
-      const dot = await stepsAfterKey(session, '.', 3, 900, 3000);
+      const dot = await stepsAfterKey(session, '.', {quiet: 900});
       assert.ok(
-          commandSeen(dot.steps, 1, 1, 0), `"." after a click on the caption: ${JSON.stringify(dot.steps)}`);
+          commandSeen(dot.steps, {ordinary: 1, first: 1, then: 0}),
+          `"." after a click on the caption: ${JSON.stringify(dot.steps)}`);
       await page.mouse.click(beside.margin.x, beside.margin.y);
       const focused = await page.evaluate(() => document.activeElement === document.getElementById('window'));
       assert.ok(!focused, 'a click beside the canvas left the focus on it');
-      const slash = await stepsAfterKey(session, '/', 3, 900, 3000);
+      const slash = await stepsAfterKey(session, '/', {quiet: 900});
       assert.deepEqual(slash.steps, [-1], `"/" after a click in the margin: ${JSON.stringify(slash.steps)}`);
       // Space switches to the turn alone: "+" then runs through it only.
       await session.key(' ');
       await session.key('+');
       const {frames} = framesSeen(session, await session.seenDuring(2500), slash.frames.at(-1));
       assert.ok(frames.length >= 8 && frames.every((f) => f < 24), `after space, "+" ran through ${frames}`);
-      assert.equal(await page.evaluate(() => scrollY), 0, 'the page scrolled');
-      for (const [key, prevented] of await keysSeen(session))
-        assert.ok(prevented, `the page left "${key}" to the browser`);
+      await expectKeysKept(session);
       await session.key('Escape');
       await expectEnded(session, 'Escape typed after a click beside the canvas');
     },
@@ -787,22 +824,25 @@ export const cases = [
       await keyWith(session, ['Control', 'Alt'], '*');
       // The characters the page saw typed, once it saw one (a driver may deliver keys some time after it sent
       // them).
-      let typed = [];
-      for (const start = Date.now(); typed.length === 0 && Date.now() - start < 3000;)
-        typed = (await keysSeen(session)).map(([key]) => key).filter((key) => key.length === 1);
+      await session.until(() => window.__keysSeen.some(({key}) => key.length === 1), 3000);
+      const typed = (await expectKeysKept(session, [])).map(({key}) => key).filter((key) => key.length === 1);
       if (!typed.includes('*'))
         return skip(`this browser's driver types ${JSON.stringify(typed)}, not "*", with Ctrl and Alt held`);
-      const star = framesSeen(session, await session.watch(from, 3, 1000, 3000), before);
-      assert.ok(commandSeen(star.steps, 1, 1, 0), `"*" with AltGr: steps ${JSON.stringify(star.steps)}`);
+      const star = framesSeen(session, await session.watch(from), before);
+      assert.ok(
+          commandSeen(star.steps, {ordinary: 1, first: 1, then: 0}),
+          `"*" with AltGr: steps ${JSON.stringify(star.steps)}`);
       // Paused now: a shortcut with Ctrl alone moves nothing.
       const paused = await mark(session);
       await keyWith(session, ['Control'], '.');
-      const shortcut = framesSeen(session, await session.watch(paused.from, 2, 800, 2000), paused.before);
+      const shortcut = framesSeen(
+          session, await session.watch(paused.from, {changes: 2, quiet: 800, limit: 2000}), paused.before);
       assert.deepEqual(
           shortcut.steps, [], `Ctrl and "." moved the picture: ${JSON.stringify(shortcut.steps)}`);
-      const keys = Object.fromEntries((await keysSeen(session)).map(([key, prevented]) => [key, prevented]));
-      assert.equal(keys['*'], true, 'the page left "*" with AltGr to the browser');
-      assert.equal(keys['.'], false, 'the page took Ctrl and "." from the browser');
+      const dots = (await expectKeysKept(session, ['*'])).filter(({key}) => key === '.');
+      assert.ok(
+          dots.length > 0 && dots.every(({prevented}) => !prevented),
+          `the page took Ctrl and "." from the browser: ${JSON.stringify(dots)}`);
     },
   },
   {
@@ -813,24 +853,17 @@ export const cases = [
       session.site.delayNext('quillomat.wasm', 2000);
       await session.load({until: null});
       assert.equal(await page.evaluate(() => document.body.dataset.state), 'starting');
-      await makeScrollable(session);
       await watchKeys(session);
       // Space: the turn alone; '-': back one and run backwards.
       await session.key(' ');
       await session.key('-');
       await session.untilState('running', 60000);
-      const states = (await session.recorder()).states;
-      const running = states.find((s) => s.state === 'running').t;
-      const keys = await keysSeen(session);
-      assert.ok(
-          keys.length === 2 && keys.every(([, , t]) => t < running), `keys typed ${JSON.stringify(keys)}`);
-      assert.ok(
-          keys.every(([, prevented]) => prevented),
-          `the page left keys to the browser: ${JSON.stringify(keys)}`);
-      assert.equal(await page.evaluate(() => scrollY), 0, 'the page scrolled');
+      const running = (await session.recorder()).states.find((s) => s.state === 'running').t;
+      const keys = await expectKeysKept(session);
+      assert.ok(keys.length === 2 && keys.every(({t}) => t < running), `keys typed ${JSON.stringify(keys)}`);
       await expectFrameZeroAtStart(session, 'keys typed while loading');
-      const {frames, steps} =
-          framesSeen(session, await session.watch(await session.logLength(), 4, 1500, 4000), 0);
+      const {frames, steps} = framesSeen(
+          session, await session.watch(await session.logLength(), {changes: 4, quiet: 1500, limit: 4000}), 0);
       assert.ok(
           frames.length >= 3 && frames.every((f) => f < 24) && steps.slice(1).every((s) => s === -1),
           `after space and "-" typed while loading, the frames were ${frames}`);
@@ -865,7 +898,7 @@ export const cases = [
       // frame forwards.
       const {before, from} = await session.markResolved();
       await session.drawFinger({x: 300, y: 210}, {x: 300, y: 370}, {steps: 4, pause: 250});
-      const dragged = framesSeen(session, await session.watch(from, 6, 800, 3000), before);
+      const dragged = framesSeen(session, await session.watch(from, {changes: 6, quiet: 800}), before);
       assert.deepEqual(dragged.steps, [1, 1, 1, 1, 1], 'a drag down in scrub mode');
       const still = await session.seenDuring(800);
       assert.deepEqual(still, [], 'the picture moved after the finger was lifted');
@@ -910,12 +943,10 @@ export const cases = [
       const places = await page.evaluate(() => window.__places);
       assert.equal(new Set(places).size, 1, `the picture or the line under it moved: ${places.join(' ')}`);
       // The start-up run at its pace after the fifth start.
-      const entries = await session.watch(await session.logLength(), 20, 2000, 4000);
-      const {steps} = framesSeen(session, entries, (entries[0].frame + 47) % 48);
-      const mean = (entries.at(-1).t - entries[0].t) / steps.slice(1).reduce((sum, s) => sum + s, 0);
+      const {turnMs} = await startUpTurns(session, {changes: 20, quiet: 2000, limit: 4000});
       assert.ok(
-          mean >= startTurnMs * 0.9 && mean <= startTurnMs * 1.5,
-          `a turn took ${mean.toFixed(1)} ms on average`);
+          turnMs >= startTurnMs * 0.9 && turnMs <= startTurnMs * 1.5,
+          `a turn took ${turnMs.toFixed(1)} ms on average`);
     },
   },
   {
@@ -927,47 +958,25 @@ export const cases = [
           await page.createCDPSession().catch(() => null) :
           null;
       if (devtools === null)
-        return skip(
-            'forcing a garbage collection needs Chromium\'s DevTools protocol, which this driver lacks');
-      const collect = async () => {
-        await devtools.send('HeapProfiler.collectGarbage');
-        await new Promise((resolve) => setTimeout(resolve, 200));
-        await devtools.send('HeapProfiler.collectGarbage');
-        await new Promise((resolve) => setTimeout(resolve, 200));
-      };
-      // Every program instance started from now on is watched until the garbage collector takes it.
-      await page.evaluate(() => {
-        window.__instances = {started: 0, collected: 0};
-        const gone = new FinalizationRegistry(() => window.__instances.collected++);
-        const create = window.createQuillomat;
-        window.createQuillomat = (options) => create(options).then((instance) => {
-          window.__instances.started++;
-          gone.register(instance, null);
-          return instance;
-        });
-      });
-      const heap = async () => {
-        await collect();
-        const {metrics} = await devtools.send('Performance.getMetrics');
-        return metrics.find((m) => m.name === 'JSHeapUsedSize').value;
-      };
-      await devtools.send('Performance.enable');
-      const first = await heap();
+        return skip('a heap snapshot needs Chromium\'s DevTools protocol, which this driver lacks');
+      const first = await heapSizes(devtools);
       for (let round = 1; round <= 5; round++) {
         await session.key('Escape');
         await session.untilState('ended', 5000);
         await startAgain(session);
       }
-      const last = await heap();
-      const instances = await page.evaluate(() => window.__instances);
-      console.log(
-          `# JS heap ${(first / 2 ** 20).toFixed(1)} MiB before, ${
-              (last / 2 ** 20).toFixed(1)} MiB after five starts; ` +
-          `${instances.started} instances started, ${instances.collected} collected`);
-      // The running one stays; every ended one is gone, with its 64 MB of memory.
-      assert.equal(instances.started, 5);
-      assert.ok(instances.collected >= 4, `of five instances started, ${instances.collected} were collected`);
-      assert.ok(last < first + 8 * 2 ** 20, `the JS heap grew from ${first} to ${last} bytes`);
+      const last = await heapSizes(devtools);
+      const mib = (bytes) => `${(bytes / 2 ** 20).toFixed(1)} MiB`;
+      console.log(`# heap snapshot before and after five starts: array buffers' data ${mib(first.buffers)}, ${
+          mib(last.buffers)}; the rest ${mib(first.rest)}, ${mib(last.rest)}`);
+      // The running instance's memory is there; every ended one's is gone.
+      assert.ok(
+          first.buffers >= 64 * 2 ** 20, `the snapshot shows ${first.buffers} bytes of array buffers' data`);
+      assert.ok(
+          last.buffers < first.buffers + 16 * 2 ** 20,
+          `the array buffers' data grew from ${first.buffers} to ${last.buffers} bytes`);
+      assert.ok(
+          last.rest < first.rest + 8 * 2 ** 20, `the rest grew from ${first.rest} to ${last.rest} bytes`);
     },
   },
   {

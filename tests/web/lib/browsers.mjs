@@ -7,7 +7,7 @@ import puppeteer from 'puppeteer-core';
 
 import {startWebKit} from './webkit.mjs';
 
-export const browserNames = ['chromium', 'firefox', 'webkit'];
+const browserNames = ['chromium', 'firefox', 'webkit'];
 
 const executables = {
   chromium: process.env.QUILLOMAT_CHROMIUM ?? '/usr/bin/chromium',
@@ -16,7 +16,7 @@ const executables = {
 
 // Chromium tries connections of its own at start (component updates, sync, field trials) unless told not
 // to; on a closed network those fail and fill the log. As root it needs --no-sandbox.
-export const chromiumFlags = [
+const chromiumFlags = [
   '--disable-gpu',
   '--no-first-run',
   '--no-default-browser-check',

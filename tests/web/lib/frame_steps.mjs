@@ -1,11 +1,8 @@
 // Reading the recorded frames as steps of the player.
-export const frameCount = 48;
+import {frameCount} from './reference_frames.mjs';
 
-// Sequences as the space bar selects them: the whole animation, the turn alone, the working cycle alone.
-export const wholeAnimation = {
-  first: 0,
-  length: 48
-};
+// Sequences as the space bar selects them besides the whole animation: the turn alone, the working cycle
+// alone.
 export const oneTurn = {
   first: 0,
   length: 24
@@ -16,7 +13,7 @@ export const workingCycle = {
 };
 
 // The step from frame a to frame b in the whole animation, in -24 .. 23.
-export function stepBetween(a, b) {
+function stepBetween(a, b) {
   return ((((b - a) % frameCount) + frameCount + frameCount / 2) % frameCount) - frameCount / 2;
 }
 
@@ -52,7 +49,7 @@ export function stepsOf(frames, before) {
 // `first` at the turn that takes it, then `then` on every turn (0: the picture stays). The input may arrive
 // just after a turn began, so one ordinary step may come first (`leading` of them where the input itself
 // takes longer to arrive). A command whose first step is 0 shows no step of its own.
-export function commandSeen(steps, ordinary, first, then, leading = 1) {
+export function commandSeen(steps, {ordinary, first, then, leading = 1}) {
   const fits = (rest) => {
     if (first !== 0) {
       if (rest.length === 0 || rest[0] !== first) return false;

@@ -137,7 +137,7 @@ export class PageSession {
   async recorder() {
     return this.page.evaluate(() => {
       const r = window.__quillomatRecorder;
-      return {log: r.log, states: r.states, ticks: r.ticks, now: performance.now()};
+      return {log: r.log, states: r.states};
     });
   }
 
@@ -177,7 +177,7 @@ export class PageSession {
 
   // Waits until `changes` more pictures are logged after index `from`, or the picture stays for `quiet` ms,
   // or `limit` ms pass; returns the entries logged after `from`.
-  async watch(from, changes, quiet, limit) {
+  async watch(from, {changes = 3, quiet = 1000, limit = 3000} = {}) {
     await this.until((recorder, from, changes, quiet, start, limit) => {
       const log = recorder.log;
       if (log.length - from >= changes) return true;

@@ -15,7 +15,6 @@ export function installRecorder({rows, columns, samples, classes}) {
                        // frame; clear: every sample is transparent, as on a canvas nothing was drawn on
     states: [],        // { t, state }
     keys: [],          // { t, key, logAt }: each key as it reached the page, and the log's length then
-    ticks: 0,          // animation frames seen while the canvas was there
     firstShown: null,  // the client area in the first animation frame that showed a frame, base64 RGBA
     lastSample: null,
     waiters: new Set(),  // checks run on every animation frame and state change (see PageSession.until)
@@ -97,7 +96,6 @@ export function installRecorder({rows, columns, samples, classes}) {
     const canvas = document.getElementById('window');
     // A canvas without pixels (the program may shrink it when it ends) has no picture to read.
     if (canvas !== null && canvas.width > 0 && canvas.height > 0) {
-      recorder.ticks++;
       const sample = sampleOf(canvas);
       if (!same(sample, recorder.lastSample)) {
         recorder.lastSample = sample;

@@ -6,12 +6,12 @@ import {spawnSync} from 'node:child_process';
 import path from 'node:path';
 
 export const frameCount = 48;
-export const clientWidth = 512;
-export const clientHeight = 384;
+const clientWidth = 512;
+const clientHeight = 384;
 // The frame sits at (2, 2) inside the sunken border; the client shows its columns 0..507 and rows 0..381.
-export const border = 2;
-export const visibleWidth = clientWidth - 2 * border;
-export const visibleHeight = clientHeight - border;
+const border = 2;
+const visibleWidth = clientWidth - 2 * border;
+const visibleHeight = clientHeight - border;
 
 // Reads a binary PPM (P6, maxval 255) into { width, height, rgb }.
 function parsePpm(bytes) {

@@ -17,7 +17,7 @@ const types = {
 };
 
 // Puts `script` as an inline script first in the <head> of the HTML `page`, before anything of its own.
-export function withHeadScript(page, script) {
+function withHeadScript(page, script) {
   const head = /<head(\s[^>]*)?>/i.exec(page);
   if (head === null) throw new Error('index.html has no <head> to put the recorder in');
   if (/<\/script/i.test(script)) throw new Error('an inline script cannot hold "</script"');

@@ -10,7 +10,7 @@ export class UnsupportedByDriver extends Error {
 }
 
 // The driver's answer to one command, or an Error naming the command and the driver's error.
-export async function command(base, method, route, body) {
+async function command(base, method, route, body) {
   let response;
   try {
     response = await fetch(`${base}${route}`, {
@@ -78,7 +78,6 @@ export class WebDriverSession {
   setWindowRect(rect) { return this.send('POST', '/window/rect', rect); }
   executeAsync(script, args) { return this.send('POST', '/execute/async', {script, args}); }
   performActions(actions) { return this.send('POST', '/actions', {actions}); }
-  releaseActions() { return this.send('DELETE', '/actions'); }
 
   // The element the CSS selector finds first, as its reference id, or null for none.
   async findElement(selector) {

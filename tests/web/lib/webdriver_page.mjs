@@ -24,7 +24,7 @@ const keyCodePoints = {
   Meta: '\uE03D',
 };
 
-export function keyValue(key) {
+function keyValue(key) {
   if ([...key].length === 1) return key;
   const value = keyCodePoints[key];
   if (value === undefined) throw new Error(`no WebDriver key for "${key}"`);
