@@ -105,15 +105,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // SDL's driver shrinks its window's canvas when the window goes; a canvas that gave its control away
-  // cannot change its size, so from now on SDL's name for it stands for the offscreen side, whose size is
-  // free, and the page's canvas keeps the last picture. That picture may reach the page's canvas only after
-  // the program has ended: Module.quillomatLastPictureShown settles once it has, for the page to wait on.
+  // cannot change its size, and its offscreen side, resized, would lose the last picture (Firefox then shows
+  // an empty canvas), so from now on SDL's name for it stands for a canvas of no page, and the page's canvas
+  // keeps the last picture. That picture may reach the page's canvas only after the program has ended:
+  // Module.quillomatLastPictureShown settles once it has, for the page to wait on.
   quillomat_close_canvas__deps:
       ['$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown', '$specialHTMLTargets'],
   quillomat_close_canvas: function() {
     var canvas = Module['canvas'];
     if (QuillomatCanvas.target && QuillomatCanvas.target !== canvas) {
-      specialHTMLTargets['#canvas'] = QuillomatCanvas.target;
+      specialHTMLTargets['#canvas'] = document.createElement('canvas');
       var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
       Module['quillomatLastPictureShown'] =
           new Promise(function(resolve) { QuillomatWhenShown(canvas, pixel, resolve); });
