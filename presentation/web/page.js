@@ -73,13 +73,13 @@ function didNotLoad(error) {
 }
 
 // The loader, the script "loader": inside the page in one file (there once the page is), or put in the page
-// to host once it has been rendered (there once it has arrived and run, or failed to).
-var loader = 'waiting';
+// to host once it has been rendered (there once it has arrived and run, or failed to arrive).
+var loaderFailed = false;
 var rendered = false;
 var firstStartDue = true;
 function onLoaderEvent(event) {
-  if (!event.target || event.target.id !== 'loader' || loader !== 'waiting') return;
-  loader = event.type === 'load' ? 'there' : 'failed';
+  if (!event.target || event.target.id !== 'loader') return;
+  loaderFailed = event.type === 'error';
   startOnceLoaded();
 }
 // A script's load event does not reach the window; the document sees it, as it sees a failed fetch's error.
@@ -262,7 +262,7 @@ function start() {
   if (typeof WebAssembly !== 'object' || typeof createQuillomat !== 'function') {
     var line = typeof WebAssembly !== 'object' ? 'quillomat: this browser runs no WebAssembly' :
                                                  'quillomat: the program did not load: ' +
-            (loader === 'failed' ? 'its loader could not be fetched' : 'its loader did not run');
+            (loaderFailed ? 'its loader could not be fetched' : 'its loader did not run');
     console.error(line);
     fail(line);
     return;
@@ -293,7 +293,7 @@ function start() {
 
 // The first start, once the page has been rendered and the loader is there (or failed to come).
 function startOnceLoaded() {
-  if (!rendered || !firstStartDue || (loader === 'waiting' && typeof createQuillomat !== 'function')) return;
+  if (!rendered || !firstStartDue || (!loaderFailed && typeof createQuillomat !== 'function')) return;
   firstStartDue = false;
   start();
 }
@@ -327,7 +327,6 @@ document.addEventListener('DOMContentLoaded', function() {
   document.getElementById('loading-text').textContent = 'Loading Quillomat\u2026';
   showKeys();
   showProgress();
-  page.canvas.focus();
   requestAnimationFrame(function() { setTimeout(afterFirstRendering, 0); });
 });
 })();
