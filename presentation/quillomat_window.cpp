@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "player/delay.h"
-#include "presentation/display_loss.h"
 #include "presentation/picture_area.h"
 #include "presentation/picture_area_drawing.h"
 #include "presentation/presentation_failure.h"
@@ -20,42 +19,20 @@ namespace {
 constexpr std::string_view caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
 static_assert(caption.size() == 66);
 
-constexpr int refresh_rate_when_unknown = 60;
-
-WindowHandle create_hidden_window() {
-  WindowHandle window(SDL_CreateWindow(caption.data(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                       picture_area::client_width, picture_area::client_height,
-                                       SDL_WINDOW_HIDDEN));
-  if (!window) fail_sdl_call("SDL_CreateWindow");
-  return window;
-}
-
-// The display's refresh period; a display that does not tell its rate counts as 60 Hz.
-std::chrono::nanoseconds refresh_period_of(SDL_Window& window) {
-  int rate = 0;
-  SDL_DisplayMode mode{};
-  const int display = SDL_GetWindowDisplayIndex(&window);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
-  if (rate <= 0) rate = refresh_rate_when_unknown;
-  return std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
-}
-
 }  // namespace
 
 QuillomatWindow::QuillomatWindow(FrameStoreBuilder& frames)
-    : window_(create_hidden_window()),
-      client_area_(*window_),
-      frames_(frames.finish(client_area_.surface().format->format)),
+    : window_(caption),
+      frames_(frames.finish(window_.surface().format->format)),
       changes_(frames_.size(), picture_area::visible_inner_area.w, picture_area::visible_inner_area.h),
-      refresh_period_(refresh_period_of(*window_)) {}
+      refresh_period_(window_.refresh_period()) {}
 
 // The blank picture area is drawn before the window is mapped but not sent on its own: the first picture the
 // display gets is the whole window with frame 0, which the fill shows before it services any event. Sending
 // the blank area first cost a full copy and a round trip to the display, 9 ms before frame 0 could follow.
 void QuillomatWindow::show_window() {
-  draw_picture_area(client_area_.surface(), nullptr);
-  SDL_ShowWindow(window_.get());
-  SDL_StartTextInput();
+  draw_picture_area(window_.surface(), nullptr);
+  window_.show();
 }
 
 const Picture& QuillomatWindow::Image(int index) const {
@@ -71,10 +48,10 @@ void QuillomatWindow::show(const Picture& picture) {
   const FramePicture& next = frames_.decoded(next_index);
   const FramePicture* const previous = std::exchange(current_, &next);
   if (previous == &next) return;
-  SDL_Surface& client = client_area_.surface();
+  SDL_Surface& client = window_.surface();
   if (previous == nullptr) {
     draw_frame(client, next);  // the border drawn before the window was shown goes with it
-    client_area_.update();
+    window_.update();
     return;
   }
   const ChangedArea& changed =
@@ -85,7 +62,7 @@ void QuillomatWindow::show(const Picture& picture) {
   std::array<SDL_Rect, ChangedArea::max_bands> targets;
   for (int i = 0; i < count; ++i)
     targets[static_cast<std::size_t>(i)] = draw_frame_part(client, next, parts[static_cast<std::size_t>(i)]);
-  client_area_.update(targets.data(), count);
+  window_.update(targets.data(), count);
 }
 
 void QuillomatWindow::service_events(EventHandlers& handlers) {
@@ -96,7 +73,7 @@ void QuillomatWindow::service_events(EventHandlers& handlers) {
         repaint();
         break;
       case WindowRequest::close:
-        fail_if_display_is_lost(*window_);
+        window_.fail_if_display_is_lost();
         end();
       case WindowRequest::none:
         break;
@@ -105,6 +82,7 @@ void QuillomatWindow::service_events(EventHandlers& handlers) {
 }
 
 void QuillomatWindow::wait(std::uint64_t counts) {
+  window_.takes_input();
   turn_clock_.sleep_until_turn_over(turn_length(counts, refresh_period_));
 }
 
@@ -113,8 +91,8 @@ void QuillomatWindow::end() {
 }
 
 void QuillomatWindow::repaint() {
-  draw_picture_area(client_area_.surface(), current_);
-  client_area_.update();
+  draw_picture_area(window_.surface(), current_);
+  window_.update();
 }
 
 }  // namespace quillomat

@@ -7,14 +7,12 @@
 #include "player/event_handlers.h"
 #include "player/picture.h"
 #include "player/platform.h"
-#include "presentation/client_area.h"
 #include "presentation/event_mapping.h"
 #include "presentation/frame_changes.h"
 #include "presentation/frame_store.h"
 #include "presentation/frame_store_builder.h"
 #include "presentation/monotonic_clock.h"
-#include "presentation/sdl_handles.h"
-#include "presentation/sdl_video.h"
+#include "presentation/platform_window.h"
 #include "presentation/turn_clock.h"
 
 namespace quillomat {
@@ -29,8 +27,9 @@ class QuillomatWindow final : public Platform {
   // exists; the platform's, defined with its client area.
   static const Uint32 expected_pixel_format;
 
-  // Starts the window system and creates the window hidden, then takes the frames' store from `frames` in
-  // the window's pixel format: a policy that decodes every frame now has been at it since `frames` was made.
+  // Starts the window system and creates the platform's window hidden, then takes the frames' store from
+  // `frames` in the window's pixel format: a policy that decodes every frame now has been at it since
+  // `frames` was made.
   explicit QuillomatWindow(FrameStoreBuilder& frames);
 
   // Puts the window on screen, once, with the picture area still blank; the display gets its content with
@@ -47,9 +46,7 @@ class QuillomatWindow final : public Platform {
  private:
   void repaint();
 
-  SdlVideo video_;
-  WindowHandle window_;
-  ClientArea client_area_;
+  PlatformWindow window_;
   FrameStore frames_;
   FrameChanges changes_;
   std::chrono::nanoseconds refresh_period_;

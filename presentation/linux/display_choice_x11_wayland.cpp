@@ -1,5 +1,5 @@
 // Where a window can be shown on Linux and other Unix desktops: an X server, a Wayland compositor.
-#include "presentation/display_choice.h"
+#include "presentation/desktop/display_choice.h"
 
 namespace quillomat {
 namespace {

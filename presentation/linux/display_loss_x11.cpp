@@ -1,4 +1,4 @@
-#include "presentation/display_loss.h"
+#include "presentation/desktop/display_loss.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>

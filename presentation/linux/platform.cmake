@@ -3,7 +3,8 @@
 # `platform_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
 
 find_package(Threads REQUIRED)
-set(platform_sources client_area_sdl.cpp
+include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
+set(platform_sources ${desktop_sources}
                      linux/display_choice_x11_wayland.cpp linux/display_loss_wayland.cpp linux/display_loss_x11.cpp
                      linux/frame_memory_posix.cpp linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp)
 set(platform_libraries quillomat::x11 quillomat::wayland_client Threads::Threads)

@@ -2,17 +2,15 @@
 
 namespace quillomat {
 
-// The page's keys and pointer, delivered to the window as SDL events of the kinds the desktop's window
-// system gives, for as long as this lives (the listeners are in page_input.js).
+// The page's keys and pointer, pushed into SDL's event queue as events of the kinds the desktop's window
+// system gives, for as long as this lives (the listeners are in page_input.library.js).
 //
-// SDL's emscripten driver listens to the keyboard on the whole page and to mouse buttons released anywhere on
-// it, follows the mouse only over the canvas and turns touches into touch events: those listeners are
-// removed, and these take their place. The page owns the keyboard and hands over the keys that are the
-// program's, the ones typed while it started first, in order: typed characters arrive as text, Escape and the
-// modifier keys as key events. Mouse and pen arrive as the pointer: a button pressed over the canvas captures
-// it, so motion goes on arriving beyond the canvas until the release; presses count their clicks as SDL does.
-// A finger's tap is a click and its drag is motion alone. Positions are in the canvas's own pixels however
-// large the page shows it.
+// The page owns the keyboard and hands over the keys that are the program's, the ones typed while it
+// started first, in order: typed characters arrive as text, Escape and the modifier keys as key events.
+// Mouse and pen arrive as the pointer: a button pressed over the canvas captures it, so motion goes on
+// arriving beyond the canvas until the release; presses count their clicks as SDL does. A finger's tap is a
+// click and its drag is motion alone. Positions are in the canvas's own pixels however large the page shows
+// it.
 class PageInput {
  public:
   PageInput();

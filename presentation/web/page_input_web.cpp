@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <emscripten.h>
-#include <emscripten/html5.h>
-
-#include <cstring>
 
 #include "presentation/presentation_failure.h"
 
@@ -24,13 +21,8 @@ SDL_Keymod modifiers(int shift, int control, int alt) {
   return static_cast<SDL_Keymod>(mod);
 }
 
-Uint32 focused_window_id() {
-  SDL_Window* window = SDL_GetKeyboardFocus();
-  if (window == nullptr) window = SDL_GetMouseFocus();
-  return window != nullptr ? SDL_GetWindowID(window) : 0;
-}
-
-// An event the queue refuses (it is full) is lost, as the window system's would be.
+// An event the queue refuses (it is full) is lost, as the window system's would be. The window has no SDL
+// window, so the event names none.
 void push(SDL_Event& event) {
   (void)SDL_PushEvent(&event);
 }
@@ -67,8 +59,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void quillomat_page_text(unsigned code_point) {
   SDL_Event event{};
   event.text.type = SDL_TEXTINPUT;
-  event.text.timestamp = SDL_GetTicks();
-  event.text.windowID = quillomat::focused_window_id();
   const int length = quillomat::utf8_encode(code_point, event.text.text);
   event.text.text[length] = '\0';
   quillomat::push(event);
@@ -78,8 +68,6 @@ EMSCRIPTEN_KEEPALIVE void quillomat_page_text(unsigned code_point) {
 EMSCRIPTEN_KEEPALIVE void quillomat_page_key(int down, int escape, int shift, int control, int alt) {
   SDL_Event event{};
   event.key.type = down != 0 ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.timestamp = SDL_GetTicks();
-  event.key.windowID = quillomat::focused_window_id();
   event.key.state = down != 0 ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.scancode = escape != 0 ? SDL_SCANCODE_ESCAPE : SDL_SCANCODE_UNKNOWN;
   event.key.keysym.sym = escape != 0 ? SDLK_ESCAPE : SDLK_UNKNOWN;
@@ -91,8 +79,6 @@ EMSCRIPTEN_KEEPALIVE void quillomat_page_key(int down, int escape, int shift, in
 EMSCRIPTEN_KEEPALIVE void quillomat_page_motion(int x, int y, int held) {
   SDL_Event event{};
   event.motion.type = SDL_MOUSEMOTION;
-  event.motion.timestamp = SDL_GetTicks();
-  event.motion.windowID = quillomat::focused_window_id();
   event.motion.state = static_cast<Uint32>(held);
   event.motion.x = x;
   event.motion.y = y;
@@ -103,8 +89,6 @@ EMSCRIPTEN_KEEPALIVE void quillomat_page_motion(int x, int y, int held) {
 EMSCRIPTEN_KEEPALIVE void quillomat_page_button(int down, int button, int x, int y, int clicks) {
   SDL_Event event{};
   event.button.type = down != 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  event.button.timestamp = SDL_GetTicks();
-  event.button.windowID = quillomat::focused_window_id();
   event.button.button = static_cast<Uint8>(button);
   event.button.state = down != 0 ? SDL_PRESSED : SDL_RELEASED;
   event.button.clicks = static_cast<Uint8>(clicks);
@@ -115,7 +99,7 @@ EMSCRIPTEN_KEEPALIVE void quillomat_page_button(int down, int button, int x, int
 
 }  // extern "C"
 
-// The page's side, in page_input.js.
+// The page's side, in page_input.library.js.
 extern "C" {
 int quillomat_listen_to_page(int double_click_milliseconds, int double_click_radius);
 void quillomat_stop_listening_to_page();
@@ -124,22 +108,6 @@ void quillomat_stop_listening_to_page();
 namespace quillomat {
 
 PageInput::PageInput() {
-  // SDL's listeners: the keyboard on the whole page, buttons released anywhere on it, the mouse, the wheel
-  // and touches on the canvas ("#canvas", display_choice_web.cpp).
-  constexpr const char* canvas = "#canvas";
-  (void)emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
-  (void)emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
-  (void)emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
-  (void)emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, 0, nullptr);
-  (void)emscripten_set_mousemove_callback(canvas, nullptr, 0, nullptr);
-  (void)emscripten_set_mousedown_callback(canvas, nullptr, 0, nullptr);
-  (void)emscripten_set_mouseenter_callback(canvas, nullptr, 0, nullptr);
-  (void)emscripten_set_mouseleave_callback(canvas, nullptr, 0, nullptr);
-  (void)emscripten_set_wheel_callback(canvas, nullptr, 0, nullptr);
-  (void)emscripten_set_touchstart_callback(canvas, nullptr, 0, nullptr);
-  (void)emscripten_set_touchend_callback(canvas, nullptr, 0, nullptr);
-  (void)emscripten_set_touchmove_callback(canvas, nullptr, 0, nullptr);
-  (void)emscripten_set_touchcancel_callback(canvas, nullptr, 0, nullptr);
   if (quillomat_listen_to_page(double_click_milliseconds, double_click_radius) == 0)
     throw PresentationFailure("the page has no canvas or keyboard for the window");
 }

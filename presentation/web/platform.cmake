@@ -1,11 +1,10 @@
-# The web platform: a page in a browser, through SDL's emscripten driver, with the page's clock and one
-# thread. Included by presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets
-# `platform_sources`, `platform_libraries` and `platform_decoding_policy` and makes
-# quillomat_embedded_frames.
+# The web platform: a page in a browser, whose canvas is the window (SDL gives the event queue and the
+# surfaces), with the page's clock and one thread. Included by presentation/CMakeLists.txt, where
+# `frame_files` lists the 48 frames; sets `platform_sources`, `platform_libraries` and
+# `platform_decoding_policy` and makes quillomat_embedded_frames.
 
-set(platform_sources web/client_area_web.cpp web/display_choice_web.cpp web/display_loss_web.cpp
-                     web/frame_memory_web.cpp web/monotonic_clock_web.cpp
-                     web/page_input_web.cpp web/session_bus_web.cpp)
+set(platform_sources web/frame_memory_web.cpp web/monotonic_clock_web.cpp web/page_input_web.cpp
+                     web/platform_window_web.cpp web/session_bus_web.cpp)
 set(platform_libraries "")
 # A page has one thread (more would need a cross-origin isolated page), where decoding all 48 frames before
 # the first is shown would keep the page blank for 48 frames' decoding: each is decoded when first shown, or

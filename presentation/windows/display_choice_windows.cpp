@@ -1,5 +1,5 @@
 // Where a window can be shown on Windows: the desktop the program was started on.
-#include "presentation/display_choice.h"
+#include "presentation/desktop/display_choice.h"
 
 namespace quillomat {
 

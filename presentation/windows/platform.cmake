@@ -3,7 +3,8 @@
 # `platform_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
 
 find_package(Threads REQUIRED)
-set(platform_sources client_area_sdl.cpp
+include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
+set(platform_sources ${desktop_sources}
                      windows/display_choice_windows.cpp windows/display_loss_windows.cpp
                      windows/frame_memory_windows.cpp windows/monotonic_clock_windows.cpp
                      windows/session_bus_windows.cpp)

@@ -1,5 +1,5 @@
 // Which window systems the program tries for each environment, and what it says when none answers.
-#include "presentation/display_choice.h"
+#include "presentation/desktop/display_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -174,7 +174,7 @@ async function keyWith(session, held, key) {
 // The stage's parts, in its order, and which of them show now: in the layout, not hidden, not made
 // invisible or transparent. The first picture is the client area as the program first shows it, drawn by
 // the page: frame 0 (the image "first-frame") in the sunken border.
-const stageParts = ['first-picture', 'window', 'loading', 'ended', 'failure'];
+const stageParts = ['first-picture', 'canvas', 'loading', 'ended', 'failure'];
 async function partsShown(session) {
   return session.page.evaluate((ids) => {
     const shown = (element) => element !== null && !element.hidden && element.getClientRects().length > 0 &&
@@ -300,7 +300,7 @@ export const cases = [
       await expectFrameZeroAtStart(session, 'at start');
       await session.untilState('running', 5000);
       const page = await session.page.evaluate(() => {
-        const canvas = document.getElementById('window');
+        const canvas = document.getElementById('canvas');
         const rect = canvas.getBoundingClientRect();
         return {
           title: document.title,
@@ -350,7 +350,7 @@ export const cases = [
       try {
         held = await session.page.evaluate(() => {
           const [picture, image, canvas, progress, text] = [
-            'first-picture', 'first-frame', 'window', 'progress', 'loading-text'
+            'first-picture', 'first-frame', 'canvas', 'progress', 'loading-text'
           ].map((id) => document.getElementById(id));
           const box = (element) => {
             const rect = element.getBoundingClientRect();
@@ -378,7 +378,7 @@ export const cases = [
       }
       assert.equal(held.state, 'starting');
       assert.ok(
-          held.shown['first-picture'] && held.shown.window,
+          held.shown['first-picture'] && held.shown.canvas,
           `the first picture or the canvas hidden: ${JSON.stringify(held.shown)}`);
       assert.deepEqual(held.image, [true, 512, 384], 'frame 0 on the page: complete, width, height');
       // The first picture in the canvas's very box; frame 0 in it at (2, 2), at the canvas's scale.
@@ -390,7 +390,7 @@ export const cases = [
           near(held.pictureBox, held.canvasBox) && near(held.imageBox, frameBox),
           `the first picture lies at ${held.pictureBox} with frame 0 at ${held.imageBox}; the canvas at ${
               held.canvasBox}`);
-      assert.equal(held.onTop, 'window', 'the canvas is not on top of frame 0');
+      assert.equal(held.onTop, 'canvas', 'the canvas is not on top of frame 0');
       assert.deepEqual(held.canvasAlpha, [0], 'the canvas is not clear while the program downloads');
       // The browser's JPEG decoder, not the program's: close to djpeg's decode, far from any other frame's.
       const {mean, notOpaque} = pictureDifference(held.picture, session.references.wholeFrame(0));
@@ -435,7 +435,7 @@ export const cases = [
           assert.deepEqual(failure, ['alert', line], 'the failure line');
           const shown = await partsShown(session);
           assert.deepEqual(
-              shown, {'first-picture': false, window: false, loading: false, ended: false, failure: true},
+              shown, {'first-picture': false, canvas: false, loading: false, ended: false, failure: true},
               'what shows on the stage');
         },
       })),
@@ -460,7 +460,7 @@ export const cases = [
         'the canvas is an image named for the mechanical assembly and how the keys and the pointer steer it, in the accessibility tree too',
     async run(session, skip) {
       const named = await session.page.evaluate(() => {
-        const canvas = document.getElementById('window');
+        const canvas = document.getElementById('canvas');
         const main = document.querySelector('main');
         return {
           role: canvas.getAttribute('role'),
@@ -609,7 +609,7 @@ export const cases = [
         async run(session) {
           // The canvas fits the viewport at the picture's proportions.
           const canvas = await session.page.evaluate(() => {
-            const rect = document.getElementById('window').getBoundingClientRect();
+            const rect = document.getElementById('canvas').getBoundingClientRect();
             return {width: rect.width, height: rect.height, right: rect.right, viewport: innerWidth};
           });
           assert.ok(
@@ -787,7 +787,7 @@ export const cases = [
       await paceAt(session, spots.steady);
       const beside = await page.evaluate(() => {
         const caption = document.getElementById('caption').getBoundingClientRect();
-        const canvas = document.getElementById('window').getBoundingClientRect();
+        const canvas = document.getElementById('canvas').getBoundingClientRect();
         return {
           caption: {x: caption.left + 30, y: caption.top + caption.height / 2},
           margin: {x: canvas.right + 150, y: canvas.top + 100},
@@ -800,7 +800,7 @@ export const cases = [
           commandSeen(dot.steps, {ordinary: 1, first: 1, then: 0}),
           `"." after a click on the caption: ${JSON.stringify(dot.steps)}`);
       await page.mouse.click(beside.margin.x, beside.margin.y);
-      const focused = await page.evaluate(() => document.activeElement === document.getElementById('window'));
+      const focused = await page.evaluate(() => document.activeElement === document.getElementById('canvas'));
       assert.ok(!focused, 'a click beside the canvas left the focus on it');
       const slash = await stepsAfterKey(session, '/', {quiet: 900});
       assert.deepEqual(slash.steps, [-1], `"/" after a click in the margin: ${JSON.stringify(slash.steps)}`);
@@ -926,7 +926,7 @@ export const cases = [
         below.textContent = 'a line under the picture';
         document.body.append(below);
         const place = () => {
-          const stage = document.getElementById('window').parentElement.getBoundingClientRect();
+          const stage = document.getElementById('canvas').parentElement.getBoundingClientRect();
           return JSON.stringify([stage.top, stage.height, below.getBoundingClientRect().top]);
         };
         window.__places = [place()];
@@ -993,7 +993,7 @@ export const cases = [
       await session.load({until: null});
       const shown = await page.evaluate(() => {
         const line = document.getElementById('needs-javascript');
-        const stage = document.getElementById('window').parentElement;
+        const stage = document.getElementById('canvas').parentElement;
         return {
           line: line && line.getClientRects().length > 0 ? line.textContent : null,
           stage: stage.getClientRects().length,

@@ -205,7 +205,7 @@ export class PageSession {
   }
 
   // The canvas's client area read back now, RGBA.
-  async readClient() { return this.readPicture('window'); }
+  async readClient() { return this.readPicture('canvas'); }
 
   // The picture of the element `id` (a canvas or an image of 512 x 384) drawn into a scratch canvas, RGBA.
   async readPicture(id) {
@@ -223,7 +223,7 @@ export class PageSession {
   // Page coordinates of a client pixel's centre, through the canvas's place and CSS scale.
   async pagePoint(x, y) {
     const box = await this.page.evaluate(() => {
-      const rect = document.getElementById('window').getBoundingClientRect();
+      const rect = document.getElementById('canvas').getBoundingClientRect();
       return {left: rect.left, top: rect.top, width: rect.width, height: rect.height};
     });
     return {x: box.left + ((x + 0.5) * box.width) / 512, y: box.top + ((y + 0.5) * box.height) / 384};

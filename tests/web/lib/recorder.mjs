@@ -89,11 +89,11 @@ export function installRecorder({rows, columns, samples, classes}) {
   // The element's picture (the canvas's client area, an image's pixels), RGBA.
   recorder.read = (id) =>
       base64Of(copyOf(document.getElementById(id)).getImageData(0, 0, width, height).data);
-  recorder.readClient = () => recorder.read('window');
+  recorder.readClient = () => recorder.read('canvas');
 
   const tick = () => {
     requestAnimationFrame(tick);
-    const canvas = document.getElementById('window');
+    const canvas = document.getElementById('canvas');
     // A canvas without pixels (the program may shrink it when it ends) has no picture to read.
     if (canvas !== null && canvas.width > 0 && canvas.height > 0) {
       const sample = sampleOf(canvas);

@@ -109,10 +109,9 @@ function setState(next) {
 }
 
 var keyboard = {
-  sink: null,   // the running program's, given by attach()
-  open: false,  // whether the program takes keys now
+  sink: null,   // the program's, given by attach()
+  open: false,  // whether the program takes keys now: from the moment it runs
   waiting: [],  // the keys typed before it did
-  // Called by the program once it listens.
   attach: function(sink) { keyboard.sink = sink; },
   detach: function() {
     keyboard.sink = null;
@@ -126,19 +125,14 @@ var keyboard = {
       keyboard.waiting.push(record);
     }
   },
-  // The program's run has begun: the keys typed while it started, in order, then every key as it comes. Its
-  // first picture is on screen when it says it runs; it goes on without a pause to put the other frames in
-  // place and to set its start values, which a key taken in between would not outlast. The first task after
-  // that is its first turn's wait.
-  openSoon: function() {
-    setTimeout(function() {
-      if (state !== 'running' || !keyboard.sink) return;
-      keyboard.open = true;
-      var waiting = keyboard.waiting;
-      keyboard.waiting = [];
-      for (var i = 0; i < waiting.length; ++i)
-        keyboard.sink(waiting[i]);
-    }, 0);
+  // The program takes input: the keys typed while it started, in order, then every key as it comes.
+  openNow: function() {
+    if (!keyboard.sink) return;
+    keyboard.open = true;
+    var waiting = keyboard.waiting;
+    keyboard.waiting = [];
+    for (var i = 0; i < waiting.length; ++i)
+      keyboard.sink(waiting[i]);
   },
   // A key typed by other means than the keyboard (the page's key buttons).
   type: function(key) {
@@ -239,7 +233,7 @@ function ended() {
 function running() {
   setState('running');
   page.loading.hidden = true;
-  keyboard.openSoon();
+  keyboard.openNow();
 }
 
 // A canvas for each start: the program may give a canvas's control to its offscreen side, which a canvas does
@@ -267,14 +261,28 @@ function start() {
     fail(line);
     return;
   }
-  var program = {
+  // The page as the program sees it: the one object the page hands each start of the program, as its
+  // module's `page`. The program's side of it is in the files linked into it with --js-library
+  // (presentation/web/*.library.js, app/web/failure_report.library.js).
+  //   canvas       the program's window: it draws its pictures there and takes the pointer from it. The
+  //                canvas is transparent until the first picture, so the page's frame 0 shows through it.
+  //   keyboard     the keys that are the program's: the program calls attach(sink) as its window opens,
+  //                and the sink then takes each key as a record {down, escape, shift, control, alt, text:
+  //                the code point typed, or 0}; detach() as it ends.
+  //   running()    said once, at the program's first wait: its first picture is on the canvas, its start
+  //                values are set, and it takes input from now on.
+  //   ended()      the program ended (Escape or a double click), and its last picture is on the canvas.
+  //   failed(line) the program failed; `line` says why, in one line, and is on the console already.
+  var contract = {
     canvas: page.canvas,
+    keyboard: keyboard,
+    running: running,
+    ended: ended,
+    failed: fail,
+  };
+  var program = {
+    page: contract,
     instantiateWasm: compiledProgram ? instantiate : undefined,
-    quillomatKeyboard: keyboard,
-    quillomatRunning: running,
-    quillomatFailed: fail,
-    // Said once the program's last picture is on the page's canvas.
-    quillomatEnded: function() { Promise.resolve(program.quillomatLastPictureShown).then(ended); },
     // The program stopped in a way it could not report itself.
     onAbort: function(what) { fail('quillomat: the program stopped: ' + what); },
     quit: function(status, thrown) {
@@ -301,7 +309,7 @@ function startOnceLoaded() {
 document.addEventListener('DOMContentLoaded', function() {
   page = {
     body: document.body,
-    canvas: document.getElementById('window'),
+    canvas: document.getElementById('canvas'),
     firstPicture: document.getElementById('first-picture'),
     loading: document.getElementById('loading'),
     progress: document.getElementById('progress'),

@@ -1,10 +1,14 @@
-// The client area's canvas calls (see client_area_web.cpp), linked into the program with emcc's --js-library.
+// The window's side in the page (see platform_window_web.cpp): the program draws on the canvas the page
+// handed it (Module.page.canvas, see page.js) and tells the page when it runs. Linked into the program with
+// emcc's --js-library.
 
 mergeInto(LibraryManager.library, {
   $QuillomatCanvas: {
+    canvas: null,  // the page's
     target: null,  // what the program draws on: the page's canvas or, where it can be, its offscreen side
     context: null,
     image: null,
+    lastPictureShown: null,  // settles once the page's canvas shows the last picture, after the window closed
   },
 
   // The canvas's 2D context and an ImageData over the surface's pixels; the memory never grows (the program
@@ -16,7 +20,7 @@ mergeInto(LibraryManager.library, {
   // own.
   quillomat_open_canvas__deps: ['$QuillomatCanvas'],
   quillomat_open_canvas: function(pixels, width, height) {
-    var canvas = Module['canvas'];
+    var canvas = Module['page'] && Module['page']['canvas'];
     if (!canvas || !canvas.getContext) return 0;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -34,6 +38,7 @@ mergeInto(LibraryManager.library, {
     // memory on every turn, and a page or test that reads it back stays cheap (and warning-free).
     var context = target.getContext('2d', {alpha: false, willReadFrequently: true});
     if (!context) return 0;
+    QuillomatCanvas.canvas = canvas;
     QuillomatCanvas.target = target;
     QuillomatCanvas.context = context;
     QuillomatCanvas.image =
@@ -95,30 +100,26 @@ mergeInto(LibraryManager.library, {
       ['$Asyncify', '$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown'],
   quillomat_sleep_until_painted: function() {
     var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
-    Asyncify.handleSleep(function(
-        wakeUp) { QuillomatWhenShown(Module['canvas'], pixel, function() { setTimeout(wakeUp, 0); }); });
+    Asyncify.handleSleep(function(wakeUp) {
+      QuillomatWhenShown(QuillomatCanvas.canvas, pixel, function() { setTimeout(wakeUp, 0); });
+    });
   },
 
-  // Tells the page that the program runs, once its first picture is on screen.
-  quillomat_tell_page_running: function() {
-    if (Module['quillomatRunning']) Module['quillomatRunning']();
-  },
+  // Tells the page that the program runs: its first picture is on the canvas, its start values are set, and
+  // it takes input from now on.
+  quillomat_tell_page_running: function() { Module['page']['running'](); },
 
-  // SDL's driver shrinks its window's canvas when the window goes; a canvas that gave its control away
-  // cannot change its size, and its offscreen side, resized, would lose the last picture (Firefox then shows
-  // an empty canvas), so from now on SDL's name for it stands for a canvas of no page, and the page's canvas
-  // keeps the last picture. That picture may reach the page's canvas only after the program has ended:
-  // Module.quillomatLastPictureShown settles once it has, for the page to wait on.
-  quillomat_close_canvas__deps:
-      ['$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown', '$specialHTMLTargets'],
+  // The page's canvas keeps the last picture. That picture may reach it from the offscreen side only after
+  // the program has ended: QuillomatCanvas.lastPictureShown settles once it has.
+  quillomat_close_canvas__deps: ['$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown'],
   quillomat_close_canvas: function() {
-    var canvas = Module['canvas'];
-    if (QuillomatCanvas.target && QuillomatCanvas.target !== canvas) {
-      specialHTMLTargets['#canvas'] = document.createElement('canvas');
+    var canvas = QuillomatCanvas.canvas;
+    if (canvas && QuillomatCanvas.target !== canvas) {
       var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
-      Module['quillomatLastPictureShown'] =
+      QuillomatCanvas.lastPictureShown =
           new Promise(function(resolve) { QuillomatWhenShown(canvas, pixel, resolve); });
     }
+    QuillomatCanvas.canvas = null;
     QuillomatCanvas.target = null;
     QuillomatCanvas.context = null;
     QuillomatCanvas.image = null;

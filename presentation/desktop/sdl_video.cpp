@@ -1,4 +1,4 @@
-#include "presentation/sdl_video.h"
+#include "presentation/desktop/sdl_video.h"
 
 #include <SDL.h>
 
@@ -6,10 +6,10 @@
 #include <string_view>
 #include <utility>
 
-#include "presentation/display_choice.h"
-#include "presentation/display_loss.h"
+#include "presentation/desktop/display_choice.h"
+#include "presentation/desktop/display_loss.h"
+#include "presentation/desktop/surface_path.h"
 #include "presentation/presentation_failure.h"
-#include "presentation/surface_path.h"
 
 namespace quillomat {
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/surface_path.h"
+#include "presentation/desktop/surface_path.h"
 
 namespace quillomat {
 namespace {

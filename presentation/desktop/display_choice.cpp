@@ -1,4 +1,4 @@
-#include "presentation/display_choice.h"
+#include "presentation/desktop/display_choice.h"
 
 #include <cstdlib>
 

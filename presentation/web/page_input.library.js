@@ -2,8 +2,9 @@
 // page_input.h). Linked into the program with emcc's --js-library: these functions run in the program's
 // module, beside the functions of page_input_web.cpp that they call.
 //
-// Keys: the page owns the keyboard from the moment it is there (page.js) and decides which keys are the
-// program's; the program takes each of them as a record { down, escape, shift, control, alt, text }.
+// Keys: the page owns the keyboard from the moment it is there and decides which keys are the program's
+// (Module.page.keyboard, see page.js); the program takes each of them as a record { down, escape, shift,
+// control, alt, text }.
 //
 // Pointer: mouse and pen as the desktop's pointer: a press over the canvas captures it, so motion goes on
 // arriving beyond the canvas until the release; presses count their clicks as SDL does. A finger follows the
@@ -20,8 +21,9 @@ mergeInto(LibraryManager.library, {
 
   quillomat_listen_to_page__deps: ['$QuillomatInput'],
   quillomat_listen_to_page: function(doubleClickMs, doubleClickRadius) {
-    var canvas = Module['canvas'];
-    var keyboard = Module['quillomatKeyboard'];
+    var page = Module['page'];
+    var canvas = page && page['canvas'];
+    var keyboard = page && page['keyboard'];
     if (!canvas || !canvas.addEventListener || !keyboard) return 0;
 
     // A finger that travels further than this, in CSS pixels, drags instead of tapping.
