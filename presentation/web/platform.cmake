@@ -2,6 +2,12 @@
 # surfaces), with the page's clock and one thread. Included by presentation/CMakeLists.txt, where
 # `frame_files` lists the 48 frames; sets `platform_sources`, `platform_libraries` and
 # `platform_decoding_policy` and makes quillomat_embedded_frames.
+#
+# The folder: page/ is the page's own (page.html, and page.js, which says what the one object it hands the
+# program holds); each *_web.cpp is the C++ behind a header (one the platforms share, or page_input.h), and
+# the *.library.js beside it the JavaScript it calls, linked into the program (app/CMakeLists.txt). A key goes from page.js (which
+# keys are the program's) through page_input.library.js (the record taken) and page_input_web.cpp (an SDL
+# event queued) to the window's event mapping.
 
 set(platform_sources web/frame_memory_web.cpp web/monotonic_clock_web.cpp web/page_input_web.cpp
                      web/platform_window_web.cpp web/session_bus_web.cpp)
