@@ -43,22 +43,34 @@ class SdlEvents {
 // The page's display does not tell the program its rate.
 constexpr auto page_refresh_period = std::chrono::nanoseconds(std::chrono::seconds(1)) / 60;
 
-SurfaceHandle open_canvas() {
+// The client area: the program's own surface, whose pixels the canvas is given.
+SurfaceHandle client_surface() {
   SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, picture_area::client_width,
                                                        picture_area::client_height, 32,
                                                        QuillomatWindow::expected_pixel_format));
   if (!surface) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
   if (surface->pitch != surface->w * 4) throw PresentationFailure("the window's surface has padded rows");
-  if (quillomat_open_canvas(static_cast<const unsigned char*>(surface->pixels), surface->w, surface->h) == 0)
-    throw PresentationFailure("the page has no 2D canvas to draw on");
   return surface;
 }
+
+// The page's canvas, drawn on from `surface` for as long as this lives; it keeps the last picture.
+class Canvas {
+ public:
+  explicit Canvas(const SDL_Surface& surface) {
+    if (quillomat_open_canvas(static_cast<const unsigned char*>(surface.pixels), surface.w, surface.h) == 0)
+      throw PresentationFailure("the page has no 2D canvas to draw on");
+  }
+  ~Canvas() { quillomat_close_canvas(); }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+};
 
 }  // namespace
 
 struct PlatformWindow::Parts {
   SdlEvents events;
-  SurfaceHandle surface = open_canvas();
+  SurfaceHandle surface = client_surface();
+  Canvas canvas{*surface};
   PageInput input;
   bool painted = false;
   bool running = false;
@@ -66,9 +78,7 @@ struct PlatformWindow::Parts {
 
 PlatformWindow::PlatformWindow(std::string_view /*caption*/) : parts_(std::make_unique<Parts>()) {}
 
-PlatformWindow::~PlatformWindow() {
-  quillomat_close_canvas();
-}
+PlatformWindow::~PlatformWindow() = default;
 
 SDL_Surface& PlatformWindow::surface() {
   return *parts_->surface;
