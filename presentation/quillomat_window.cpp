@@ -81,6 +81,7 @@ void QuillomatWindow::service_events(EventHandlers& handlers) {
   }
 }
 
+// By its first wait the player has set its start values: the input that arrives from then on is its own.
 void QuillomatWindow::wait(std::uint64_t counts) {
   window_.takes_input();
   turn_clock_.sleep_until_turn_over(turn_length(counts, refresh_period_));

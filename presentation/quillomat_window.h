@@ -24,7 +24,7 @@ namespace quillomat {
 class QuillomatWindow final : public Platform {
  public:
   // The pixel format the window is expected to show, so the frames can be decoded in it before the window
-  // exists; the platform's, defined with its client area.
+  // exists; the platform's, defined with its window.
   static const Uint32 expected_pixel_format;
 
   // Starts the window system and creates the platform's window hidden, then takes the frames' store from
