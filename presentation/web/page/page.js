@@ -110,29 +110,25 @@ function setState(next) {
 
 var keyboard = {
   sink: null,   // the program's, given by attach()
-  open: false,  // whether the program takes keys now: from the moment it runs
-  waiting: [],  // the keys typed before it did
+  waiting: [],  // the keys typed while it started
   attach: function(sink) { keyboard.sink = sink; },
   detach: function() {
     keyboard.sink = null;
-    keyboard.open = false;
     keyboard.waiting = [];
   },
   hand: function(record) {
-    if (keyboard.open) {
+    if (state === 'running' && keyboard.sink) {
       keyboard.sink(record);
-    } else if (state === 'starting' || state === 'running') {
+    } else if (state === 'starting') {
       keyboard.waiting.push(record);
     }
   },
-  // The program takes input: the keys typed while it started, in order, then every key as it comes.
-  openNow: function() {
-    if (!keyboard.sink) return;
-    keyboard.open = true;
+  // The program runs and takes input: the keys typed while it started, in order, then every key as it comes.
+  handWaiting: function() {
     var waiting = keyboard.waiting;
     keyboard.waiting = [];
     for (var i = 0; i < waiting.length; ++i)
-      keyboard.sink(waiting[i]);
+      keyboard.hand(waiting[i]);
   },
   // A key typed by other means than the keyboard (the page's key buttons).
   type: function(key) {
@@ -233,7 +229,7 @@ function ended() {
 function running() {
   setState('running');
   page.loading.hidden = true;
-  keyboard.openNow();
+  keyboard.handWaiting();
 }
 
 // A canvas for each start: the program may give a canvas's control to its offscreen side, which a canvas does
