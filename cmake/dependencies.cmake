@@ -1,13 +1,13 @@
 # The libraries the program is built on, behind targets of our own, so the rest of the build does not care
 # where they come from:
-#   quillomat::sdl2            SDL2
+#   quillomat::sdl2            SDL2, on the desktop
 #   quillomat::turbojpeg       libjpeg-turbo's TurboJPEG interface
 #   quillomat::x11             Xlib, where the window system is X11
 #   quillomat::wayland_client  libwayland-client, where it is Wayland (the same library SDL talks to it with)
 # On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
 # as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
-# either is taken where there is one, the static one otherwise. For the web they come from the same packages
-# as tools/web/build.sh builds them for WebAssembly.
+# either is taken where there is one, the static one otherwise. For the web, TurboJPEG comes from the same
+# package as tools/web/build.sh builds it for WebAssembly, and there is no SDL.
 
 add_library(quillomat_sdl2 INTERFACE)
 add_library(quillomat::sdl2 ALIAS quillomat_sdl2)
@@ -15,8 +15,17 @@ add_library(quillomat_turbojpeg INTERFACE)
 add_library(quillomat::turbojpeg ALIAS quillomat_turbojpeg)
 
 if(WIN32 OR EMSCRIPTEN)
-  find_package(SDL2 CONFIG REQUIRED)
   find_package(libjpeg-turbo CONFIG REQUIRED)
+  if(TARGET libjpeg-turbo::turbojpeg)
+    target_link_libraries(quillomat_turbojpeg INTERFACE libjpeg-turbo::turbojpeg)
+  elseif(TARGET libjpeg-turbo::turbojpeg-static)
+    target_link_libraries(quillomat_turbojpeg INTERFACE libjpeg-turbo::turbojpeg-static)
+  else()
+    message(FATAL_ERROR "libjpeg-turbo's CMake package defines no TurboJPEG library (was it built without it?)")
+  endif()
+endif()
+if(WIN32)
+  find_package(SDL2 CONFIG REQUIRED)
   if(TARGET SDL2::SDL2)
     target_link_libraries(quillomat_sdl2 INTERFACE SDL2::SDL2)
   elseif(TARGET SDL2::SDL2-static)
@@ -26,13 +35,8 @@ if(WIN32 OR EMSCRIPTEN)
   endif()
   # The program has its own main(); SDL must not rename it for SDL2main.
   target_compile_definitions(quillomat_sdl2 INTERFACE SDL_MAIN_HANDLED)
-  if(TARGET libjpeg-turbo::turbojpeg)
-    target_link_libraries(quillomat_turbojpeg INTERFACE libjpeg-turbo::turbojpeg)
-  elseif(TARGET libjpeg-turbo::turbojpeg-static)
-    target_link_libraries(quillomat_turbojpeg INTERFACE libjpeg-turbo::turbojpeg-static)
-  else()
-    message(FATAL_ERROR "libjpeg-turbo's CMake package defines no TurboJPEG library (was it built without it?)")
-  endif()
+elseif(EMSCRIPTEN)
+  # A web page's program has no SDL: quillomat::sdl2 stays empty, and nothing there uses it.
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

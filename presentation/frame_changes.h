@@ -1,11 +1,11 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "presentation/raster.h"
 
 namespace quillomat {
 
@@ -17,12 +17,12 @@ class ChangedArea {
   static constexpr int band_height = 32;
   static constexpr int max_bands = 12;
 
-  // Compares the `width` x `height` pixels at the top-left corner of two surfaces of one pixel format.
-  ChangedArea(const SDL_Surface& from, const SDL_Surface& to, int width, int height);
+  // Compares the `width` x `height` pixels at the top-left corner of two rasters of one layout.
+  ChangedArea(const Raster& from, const Raster& to, int width, int height);
   ChangedArea() = default;
 
   // The changed runs as rectangles in frame coordinates, offset by (dx, dy), into `out`; returns how many.
-  int rects(int dx, int dy, std::array<SDL_Rect, max_bands>& out) const;
+  int rects(int dx, int dy, std::array<Rect, max_bands>& out) const;
 
  private:
   struct Columns {
@@ -42,8 +42,8 @@ class FrameChanges {
   FrameChanges(std::size_t frame_count, int width, int height);
 
   // The area that differs between frame `from` and frame `to`.
-  [[nodiscard]] const ChangedArea& between(std::size_t from, const SDL_Surface& from_surface, std::size_t to,
-                                           const SDL_Surface& to_surface);
+  [[nodiscard]] const ChangedArea& between(std::size_t from, const Raster& from_raster, std::size_t to,
+                                           const Raster& to_raster);
 
  private:
   // A frame meets at most three neighbours in the loop's sequences (the next, the previous, and the frame

@@ -3,16 +3,8 @@
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
-#include <utility>
-
-#include "presentation/presentation_failure.h"
 
 namespace quillomat {
-
-FramePicture::FramePicture(SurfaceHandle surface) : surface_(std::move(surface)) {
-  if (SDL_SetSurfaceBlendMode(surface_.get(), SDL_BLENDMODE_NONE) != 0)
-    fail_sdl_call("SDL_SetSurfaceBlendMode");
-}
 
 std::size_t FrameStore::index_of(const FramePicture& frame) const {
   const std::less<const FramePicture*> before;

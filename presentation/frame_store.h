@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,25 +8,23 @@
 #include "presentation/frame_memory.h"
 #include "presentation/monotonic_clock.h"
 #include "presentation/pending_frames.h"
-#include "presentation/sdl_handles.h"
+#include "presentation/raster.h"
 
 namespace quillomat {
 
-// One frame: a 512 x 384 surface in the pixel format it is decoded in, held for the whole run. It covers
-// what lies beneath it: copied as it is, never blended, whatever alpha its format carries.
+// One frame: 512 x 384 pixels in the layout it is decoded in, in the store's memory for the whole run.
 class FramePicture final : public Picture {
  public:
-  // Fails with a PresentationFailure when SDL refuses the surface's copy mode.
-  explicit FramePicture(SurfaceHandle surface);
+  explicit FramePicture(const Raster& raster) : raster_(raster) {}
 
-  [[nodiscard]] SDL_Surface& surface() const { return *surface_; }
+  [[nodiscard]] const Raster& raster() const { return raster_; }
 
  private:
-  SurfaceHandle surface_;
+  Raster raster_;
 };
 
 // The frames, in order, and the memory their pixels lie in. The frames are decoded, or, where `pending` is
-// given, decoded by it when first asked for with decoded(): until then the surface of such a frame holds no
+// given, decoded by it when first asked for with decoded(): until then the pixels of such a frame hold no
 // picture, and only at() and index_of() may be used on it.
 class FrameStore {
  public:
@@ -46,7 +42,7 @@ class FrameStore {
   [[nodiscard]] std::size_t index_of(const FramePicture& frame) const;
 
  private:
-  // Declared first, so the surfaces over it go before it does.
+  // Declared first, so the frames over it go before it does.
   FrameMemory memory_;
   std::vector<FramePicture> frames_;
   std::unique_ptr<PendingFrames> pending_;

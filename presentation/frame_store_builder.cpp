@@ -12,35 +12,30 @@
 #include "presentation/frame_decoder.h"
 #include "presentation/frame_memory.h"
 #include "presentation/pending_frames.h"
-#include "presentation/presentation_failure.h"
 
 namespace quillomat {
 namespace {
 
 using Streams = std::vector<std::span<const unsigned char>>;
 
-// The frames' pixels in one block of memory, frame after frame, in one pixel format, whatever the policy.
+// The frames' pixels in one block of memory, frame after frame, in one pixel layout, whatever the policy.
 struct FrameBlock {
-  FrameBlock(std::size_t count, Uint32 sdl_format)
-      : sdl_format(sdl_format),
+  FrameBlock(std::size_t count, PixelLayout layout)
+      : layout(layout),
         count(count),
-        memory(count, static_cast<std::size_t>(frame_pitch(sdl_format)) * frame_height) {}
+        memory(count, static_cast<std::size_t>(frame_pitch(layout)) * frame_height) {}
 
-  // The store of the frames as surfaces over the memory, which it takes; its block stays where it is.
+  // The store of the frames over the memory, which it takes; its block stays where it is.
   FrameStore store(std::unique_ptr<PendingFrames> pending = nullptr) {
     std::vector<FramePicture> frames;
     frames.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(memory.frame(i).data(), frame_width,
-                                                               frame_height, SDL_BITSPERPIXEL(sdl_format),
-                                                               frame_pitch(sdl_format), sdl_format));
-      if (!surface) fail_sdl_call("SDL_CreateRGBSurfaceWithFormatFrom");
-      frames.emplace_back(std::move(surface));
-    }
+    for (std::size_t i = 0; i < count; ++i)
+      frames.emplace_back(
+          Raster{memory.frame(i).data(), frame_width, frame_height, frame_pitch(layout), layout});
     return FrameStore(std::move(memory), std::move(frames), std::move(pending));
   }
 
-  Uint32 sdl_format;
+  PixelLayout layout;
   std::size_t count;
   FrameMemory memory;
 };
@@ -49,8 +44,8 @@ struct FrameBlock {
 // thread takes the next frame no thread has taken yet, and decodes it into its own part of the block.
 class SharedDecoding {
  public:
-  SharedDecoding(std::span<const std::span<const unsigned char>> streams, Uint32 sdl_format)
-      : streams_(streams), block_(streams.size(), sdl_format), failures_(streams.size()) {
+  SharedDecoding(std::span<const std::span<const unsigned char>> streams, PixelLayout layout)
+      : streams_(streams), block_(streams.size(), layout), failures_(streams.size()) {
     try {
       second_thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
@@ -65,7 +60,7 @@ class SharedDecoding {
   SharedDecoding(const SharedDecoding&) = delete;
   SharedDecoding& operator=(const SharedDecoding&) = delete;
 
-  [[nodiscard]] Uint32 sdl_format() const { return block_.sdl_format; }
+  [[nodiscard]] PixelLayout layout() const { return block_.layout; }
 
   // The caller's thread takes what is left; then every frame is decoded, or the first failure thrown.
   FrameStore finish() {
@@ -82,7 +77,7 @@ class SharedDecoding {
     std::optional<FrameDecoder> decoder;
     for (std::size_t i = next_++; i < streams_.size() && !stopped_; i = next_++) {
       try {
-        if (!decoder) decoder.emplace(block_.sdl_format);
+        if (!decoder) decoder.emplace(block_.layout);
         decoder->decode(streams_[i], block_.memory.frame(i), static_cast<int>(i));
       } catch (...) {
         failures_[i] = std::current_exception();
@@ -100,15 +95,15 @@ class SharedDecoding {
 
 class AllNow final : public FrameStoreBuilder::Decoding {
  public:
-  AllNow(std::span<const std::span<const unsigned char>> streams, Uint32 expected_format)
+  AllNow(std::span<const std::span<const unsigned char>> streams, PixelLayout expected_layout)
       : streams_(streams.begin(), streams.end()),
-        started_(std::make_unique<SharedDecoding>(streams_, expected_format)) {}
+        started_(std::make_unique<SharedDecoding>(streams_, expected_layout)) {}
 
-  FrameStore finish(Uint32 sdl_format) override {
-    // Frames decoded ahead in another format are of no use: decoded again in this one.
-    if (started_->sdl_format() != sdl_format) {
+  FrameStore finish(PixelLayout layout) override {
+    // Frames decoded ahead in another layout are of no use: decoded again in this one.
+    if (started_->layout() != layout) {
       started_.reset();
-      started_ = std::make_unique<SharedDecoding>(streams_, sdl_format);
+      started_ = std::make_unique<SharedDecoding>(streams_, layout);
     }
     return std::exchange(started_, nullptr)->finish();
   }
@@ -124,14 +119,14 @@ class OnDemand final : public FrameStoreBuilder::Decoding {
   explicit OnDemand(std::span<const std::span<const unsigned char>> streams)
       : streams_(streams.begin(), streams.end()) {}
 
-  FrameStore finish(Uint32 sdl_format) override {
-    FrameBlock block(streams_.size(), sdl_format);
+  FrameStore finish(PixelLayout layout) override {
+    FrameBlock block(streams_.size(), layout);
     std::vector<std::span<unsigned char>> frames;
     frames.reserve(block.count);
     for (std::size_t i = 0; i < block.count; ++i)
       frames.push_back(block.memory.frame(i));
     auto pending = std::make_unique<PendingFrames>(
-        block.count, [decoder = std::make_shared<FrameDecoder>(sdl_format), streams = std::move(streams_),
+        block.count, [decoder = std::make_shared<FrameDecoder>(layout), streams = std::move(streams_),
                       frames = std::move(frames)](std::size_t index) {
           decoder->decode(streams[index], frames[index], static_cast<int>(index));
         });
@@ -145,8 +140,8 @@ class OnDemand final : public FrameStoreBuilder::Decoding {
 }  // namespace
 
 std::unique_ptr<FrameStoreBuilder::Decoding> FrameStoreBuilder::decode_all_now(
-    std::span<const std::span<const unsigned char>> streams, Uint32 expected_format) {
-  return std::make_unique<AllNow>(streams, expected_format);
+    std::span<const std::span<const unsigned char>> streams, PixelLayout expected_layout) {
+  return std::make_unique<AllNow>(streams, expected_layout);
 }
 
 std::unique_ptr<FrameStoreBuilder::Decoding> FrameStoreBuilder::decode_on_demand(

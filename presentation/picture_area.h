@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SDL.h>
+#include "presentation/raster.h"
 
 namespace quillomat::picture_area {
 
@@ -17,7 +17,7 @@ inline constexpr int inner_width = width - 2 * border;    // 508
 inline constexpr int inner_height = height - 2 * border;  // 764
 
 // The part of the inner area the client shows: frame columns 0 .. 507 and rows 0 .. 381.
-inline constexpr SDL_Rect visible_inner_area{border, border, inner_width, client_height - border};
+inline constexpr Rect visible_inner_area{border, border, inner_width, client_height - border};
 
 // The area's own scale: 512 units across and 384 down its inner area.
 inline constexpr float units_across = 512.0f;

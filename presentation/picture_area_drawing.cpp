@@ -4,14 +4,9 @@
 
 #include "presentation/frame_store.h"
 #include "presentation/picture_area.h"
-#include "presentation/presentation_failure.h"
 
 namespace quillomat {
 namespace {
-
-struct Colour {
-  Uint8 r, g, b;
-};
 
 // The classic desktop palette: a light face, and the four shades of a sunken edge.
 constexpr Colour background{212, 208, 200};
@@ -21,7 +16,7 @@ constexpr Colour light{212, 208, 200};
 constexpr Colour highlight{255, 255, 255};
 
 struct EdgeLine {
-  SDL_Rect rect;
+  Rect rect;
   Colour colour;
 };
 
@@ -40,14 +35,9 @@ constexpr std::array<EdgeLine, 8> sunken_edge{{
     {{w - 2, 1, 1, h - 2}, light},
 }};
 
-void fill(SDL_Surface& client, const SDL_Rect& rect, Colour colour) {
-  if (SDL_FillRect(&client, &rect, SDL_MapRGB(client.format, colour.r, colour.g, colour.b)) != 0)
-    fail_sdl_call("SDL_FillRect");
-}
-
 }  // namespace
 
-void draw_picture_area(SDL_Surface& client, const FramePicture* current) {
+void draw_picture_area(const Raster& client, const FramePicture* current) {
   for (const auto& line : sunken_edge)
     fill(client, line.rect, line.colour);
   if (current != nullptr) {
@@ -57,18 +47,16 @@ void draw_picture_area(SDL_Surface& client, const FramePicture* current) {
   }
 }
 
-void draw_frame(SDL_Surface& client, const FramePicture& frame) {
+void draw_frame(const Raster& client, const FramePicture& frame) {
   (void)draw_frame_part(client, frame,
                         {0, 0, picture_area::visible_inner_area.w, picture_area::visible_inner_area.h});
 }
 
-SDL_Rect draw_frame_part(SDL_Surface& client, const FramePicture& frame, const SDL_Rect& source) {
-  const SDL_Rect& visible = picture_area::visible_inner_area;
-  SDL_Rect part{0, 0, visible.w, visible.h};
-  if (SDL_IntersectRect(&source, &part, &part) == SDL_FALSE) return {visible.x, visible.y, 0, 0};
-  SDL_Rect target{visible.x + part.x, visible.y + part.y, part.w, part.h};
-  if (SDL_BlitSurface(&frame.surface(), &part, &client, &target) != 0) fail_sdl_call("SDL_BlitSurface");
-  return target;
+Rect draw_frame_part(const Raster& client, const FramePicture& frame, const Rect& source) {
+  const Rect& visible = picture_area::visible_inner_area;
+  const Rect part = intersection(source, {0, 0, visible.w, visible.h});
+  if (part.empty()) return {visible.x, visible.y, 0, 0};
+  return copy(frame.raster(), part, client, visible.x + part.x, visible.y + part.y);
 }
 
 }  // namespace quillomat

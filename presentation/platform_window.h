@@ -1,17 +1,19 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <chrono>
 #include <memory>
+#include <span>
 #include <string_view>
+
+#include "presentation/raster.h"
+#include "presentation/window_input.h"
 
 namespace quillomat {
 
-// The window as the platform gives it: where the picture area is drawn, how that reaches the screen, and
-// where the user's input comes from, as SDL events in SDL's queue. One implementation per platform: on the
-// desktop a window of the window system, through SDL's video (desktop/platform_window_sdl.cpp); in a web
-// page the page's canvas, with SDL started for its event queue alone (web/platform_window_web.cpp).
+// The window as the platform gives it: the client area the picture area is drawn on, how that reaches the
+// screen, and the user's input, handed over in the program's own terms. One implementation per platform: on
+// the desktop a window of the window system, through SDL's video (desktop/platform_window_sdl.cpp); in a web
+// page the page's canvas, with the page's own events (web/platform_window_web.cpp).
 class PlatformWindow {
  public:
   // Starts the window system and creates the window hidden, with `caption` as its title where it has one.
@@ -21,25 +23,30 @@ class PlatformWindow {
   PlatformWindow(const PlatformWindow&) = delete;
   PlatformWindow& operator=(const PlatformWindow&) = delete;
 
-  // The client area, 512 x 384, in the window's pixel format.
-  [[nodiscard]] SDL_Surface& surface();
+  // The client area, 512 x 384, in the layout the window shows.
+  [[nodiscard]] Raster client();
   // The display's refresh period; 60 Hz where the display does not tell its rate.
   [[nodiscard]] std::chrono::nanoseconds refresh_period() const;
 
-  // Puts the window on screen, once, and starts its text input.
+  // Puts the window on screen, once, ready for the user's keys and pointer.
   void show();
-  // Sends the whole surface to the screen.
+  // Sends the whole client area to the screen as the window's first picture, which is on screen when this
+  // returns; once, before any other update.
+  void show_first_picture();
+  // Sends the whole client area to the screen.
   void update();
-  // Sends the parts of the surface given, `count` rectangles. The first picture sent is on screen before
-  // this returns.
-  void update(const SDL_Rect* rects, int count);
+  // Sends the parts of the client area given.
+  void update(std::span<const Rect> parts);
 
-  // Said before each wait of the program: it has set its start values and takes input from now on. A web
-  // page holds the keys typed while the program started until the first.
-  void takes_input();
-  // Throws a PresentationFailure naming the loss when a close request comes from a display that went away
-  // rather than from the user.
-  void fail_if_display_is_lost();
+  // Said once, before the program's first wait: it has set its start values, and the input that arrives
+  // from now on is its own. A desktop window is only there once it is shown, and the window system gives it
+  // what the user does from then on. A web page is there before the program: it holds the keys typed while
+  // the program starts and hands them over now, in order, after the start values they would otherwise be
+  // overwritten by, since a visitor who types while the page loads means them for the program.
+  void take_input_from_now_on();
+  // Hands every input waiting to `input`, in order, then returns. A close request that comes from a display
+  // that went away rather than from the user fails with a PresentationFailure naming the loss instead.
+  void deliver_input(WindowInput& input);
 
  private:
   struct Parts;  // the platform's

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <stdexcept>
-#include <string>
 
 namespace quillomat {
 
@@ -11,8 +10,5 @@ class PresentationFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// Throws a PresentationFailure naming the SDL call that just failed, with SDL's error text.
-[[noreturn]] void fail_sdl_call(const std::string& call);
 
 }  // namespace quillomat

@@ -1,8 +1,7 @@
 #include "presentation/quillomat_window.h"
 
-#include <SDL.h>
-
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -23,7 +22,7 @@ static_assert(caption.size() == 66);
 
 QuillomatWindow::QuillomatWindow(FrameStoreBuilder& frames)
     : window_(caption),
-      frames_(frames.finish(window_.surface().format->format)),
+      frames_(frames.finish(window_.client().layout)),
       changes_(frames_.size(), picture_area::visible_inner_area.w, picture_area::visible_inner_area.h),
       refresh_period_(window_.refresh_period()) {}
 
@@ -31,7 +30,7 @@ QuillomatWindow::QuillomatWindow(FrameStoreBuilder& frames)
 // display gets is the whole window with frame 0, which the fill shows before it services any event. Sending
 // the blank area first cost a full copy and a round trip to the display, 9 ms before frame 0 could follow.
 void QuillomatWindow::show_window() {
-  draw_picture_area(window_.surface(), nullptr);
+  draw_picture_area(window_.client(), nullptr);
   window_.show();
 }
 
@@ -48,42 +47,31 @@ void QuillomatWindow::show(const Picture& picture) {
   const FramePicture& next = frames_.decoded(next_index);
   const FramePicture* const previous = std::exchange(current_, &next);
   if (previous == &next) return;
-  SDL_Surface& client = window_.surface();
+  const Raster client = window_.client();
   if (previous == nullptr) {
     draw_frame(client, next);  // the border drawn before the window was shown goes with it
-    window_.update();
+    window_.show_first_picture();
     return;
   }
   const ChangedArea& changed =
-      changes_.between(frames_.index_of(*previous), previous->surface(), next_index, next.surface());
-  std::array<SDL_Rect, ChangedArea::max_bands> parts;
-  const int count = changed.rects(0, 0, parts);
+      changes_.between(frames_.index_of(*previous), previous->raster(), next_index, next.raster());
+  std::array<Rect, ChangedArea::max_bands> parts;
+  const auto count = static_cast<std::size_t>(changed.rects(0, 0, parts));
   if (count == 0) return;
-  std::array<SDL_Rect, ChangedArea::max_bands> targets;
-  for (int i = 0; i < count; ++i)
-    targets[static_cast<std::size_t>(i)] = draw_frame_part(client, next, parts[static_cast<std::size_t>(i)]);
-  window_.update(targets.data(), count);
+  std::array<Rect, ChangedArea::max_bands> targets;
+  for (std::size_t i = 0; i < count; ++i)
+    targets[i] = draw_frame_part(client, next, parts[i]);
+  window_.update(std::span(targets.data(), count));
 }
 
 void QuillomatWindow::service_events(EventHandlers& handlers) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event) == 1) {
-    switch (event_mapping_.deliver(event, handlers)) {
-      case WindowRequest::repaint:
-        repaint();
-        break;
-      case WindowRequest::close:
-        window_.fail_if_display_is_lost();
-        end();
-      case WindowRequest::none:
-        break;
-    }
-  }
+  PictureAreaInput input(handlers, *this);
+  window_.deliver_input(input);
 }
 
 // By its first wait the player has set its start values: the input that arrives from then on is its own.
 void QuillomatWindow::wait(std::uint64_t counts) {
-  window_.takes_input();
+  if (!std::exchange(takes_input_, true)) window_.take_input_from_now_on();
   turn_clock_.sleep_until_turn_over(turn_length(counts, refresh_period_));
 }
 
@@ -92,7 +80,7 @@ void QuillomatWindow::end() {
 }
 
 void QuillomatWindow::repaint() {
-  draw_picture_area(window_.surface(), current_);
+  draw_picture_area(window_.client(), current_);
   window_.update();
 }
 

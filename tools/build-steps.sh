@@ -120,14 +120,16 @@ configure_cross_build() {
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON "$@" > /dev/null
 }
 
-# Builds SDL2 and libjpeg-turbo as static libraries for the system of TOOLCHAIN_FILE, from Debian's own
-# source packages at the versions pinned in tools/debian-sources.sh for this Debian release, and installs
-# both, with their CMake packages, into one prefix in the cache, whose path it prints as its last line:
+# Builds libjpeg-turbo, and SDL2 where the target uses it, as static libraries for the system of
+# TOOLCHAIN_FILE, from Debian's own source packages at the versions pinned in tools/debian-sources.sh for this
+# Debian release, and installs them, with their CMake packages, into one prefix in the cache, whose path it
+# prints as its last line:
 #   ${XDG_CACHE_HOME:-~/.cache}/quillomat/TARGET/deps-<versions>-<key>
 # The target's script sets
 #   compiler_identity          the versions of the compilers and tools the libraries are built with
 #   configure_command          what runs CMake's configure step: cmake, or emcmake cmake
-#   sdl_options, jpeg_options  the CMake options of SDL2 and of libjpeg-turbo
+#   jpeg_options               the CMake options of libjpeg-turbo
+#   sdl_options                the CMake options of SDL2; left unset by a target that has no SDL
 # The key covers the versions, compiler_identity, configure_command, the options, the code of this function
 # and of install_cross_library (not their comments) and the toolchain file: a prefix that exists is reused as
 # it is, and anything that would change the libraries makes a new one. How the sources are fetched changes
@@ -136,22 +138,27 @@ configure_cross_build() {
 # shellcheck disable=SC2154 # the variables above are the calling script's
 build_cross_libraries() {
   local target=$1 toolchain_file jobs key cache_root safe_versions prefix started sdl_source jpeg_source config
+  local with_sdl=false configs
+  [ -n "${sdl_options+set}" ] && with_sdl=true
   toolchain_file=$(realpath "$2")
   jobs=$(job_count 2)
   # shellcheck source=tools/debian-sources.sh
   . "$build_steps_dir/debian-sources.sh"
-  check_pin libsdl2 "$sdl_version"
+  ! $with_sdl || check_pin libsdl2 "$sdl_version"
   check_pin libjpeg-turbo "$jpeg_version"
 
   key=$({
-    printf '%s\n' "$sdl_version" "$jpeg_version" "$compiler_identity" "configure: ${configure_command[*]}"
-    printf 'sdl: %s\n' "${sdl_options[@]}"
+    ! $with_sdl || printf '%s\n' "$sdl_version"
+    printf '%s\n' "$jpeg_version" "$compiler_identity" "configure: ${configure_command[*]}"
+    ! $with_sdl || printf 'sdl: %s\n' "${sdl_options[@]}"
     printf 'jpeg: %s\n' "${jpeg_options[@]}"
     declare -f build_cross_libraries install_cross_library
     cat "$toolchain_file"
   } | sha256sum | cut -c 1-16)
   cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/quillomat/$target
-  safe_versions=$(printf 'sdl%s-jpeg%s' "${sdl_version}" "${jpeg_version#*:}" | tr -c 'A-Za-z0-9.+-' '_')
+  safe_versions=jpeg${jpeg_version#*:}
+  ! $with_sdl || safe_versions=sdl$sdl_version-$safe_versions
+  safe_versions=$(printf '%s' "$safe_versions" | tr -c 'A-Za-z0-9.+-' '_')
   prefix=$cache_root/deps-$safe_versions-$key
   if [ -f "$prefix/.complete" ]; then
     echo "$me: using $prefix" >&2
@@ -167,13 +174,19 @@ build_cross_libraries() {
   mkdir -p "$prefix"
 
   started=$SECONDS
-  echo "$me: building SDL2 $sdl_version and libjpeg-turbo $jpeg_version into $prefix" >&2
-  sdl_source=$(fetch_source "$cross_work" libsdl2 "$sdl_version")
+  configs=("$prefix/lib/cmake/libjpeg-turbo/libjpeg-turboConfig.cmake")
+  if $with_sdl; then
+    echo "$me: building SDL2 $sdl_version and libjpeg-turbo $jpeg_version into $prefix" >&2
+    sdl_source=$(fetch_source "$cross_work" libsdl2 "$sdl_version")
+    install_cross_library "$sdl_source" "$cross_work/sdl-build" "${sdl_options[@]}"
+    configs+=("$prefix/lib/cmake/SDL2/SDL2Config.cmake")
+  else
+    echo "$me: building libjpeg-turbo $jpeg_version into $prefix" >&2
+  fi
   jpeg_source=$(fetch_source "$cross_work" libjpeg-turbo "$jpeg_version")
-  install_cross_library "$sdl_source" "$cross_work/sdl-build" "${sdl_options[@]}"
   install_cross_library "$jpeg_source" "$cross_work/jpeg-build" "${jpeg_options[@]}"
 
-  for config in "$prefix/lib/cmake/SDL2/SDL2Config.cmake" "$prefix/lib/cmake/libjpeg-turbo/libjpeg-turboConfig.cmake"; do
+  for config in "${configs[@]}"; do
     [ -f "$config" ] || fail "the build installed no $config"
   done
   touch "$prefix/.complete"

@@ -8,11 +8,21 @@
 
 #include "presentation/desktop/display_choice.h"
 #include "presentation/desktop/display_loss.h"
-#include "presentation/desktop/surface_path.h"
+#include "presentation/desktop/sdl_call_failure.h"
 #include "presentation/presentation_failure.h"
 
 namespace quillomat {
 namespace {
+
+// How the window's surface, where the picture area is drawn, reaches the screen: SDL's framebuffer
+// acceleration hint, read when the surface is first asked for. On an X server (and the Windows desktop) the
+// window's own surface, each change sent to the display as it is drawn: the surface is plain memory of the
+// client, and an accelerated path would only add a GL context and its memory for a picture copied unscaled.
+// On a Wayland compositor, which gives clients no surface of its own, the surface is kept in memory by SDL
+// and handed to a renderer as a streaming texture on each update.
+const char* framebuffer_acceleration_for(std::string_view video_driver) {
+  return video_driver == "wayland" ? "1" : "0";
+}
 
 void set_hint(const char* hint, const char* value) {
   if (SDL_SetHintWithPriority(hint, value, SDL_HINT_OVERRIDE) != SDL_TRUE)
@@ -46,7 +56,7 @@ SdlVideo::SdlVideo() {
                                   .append(name.empty() ? std::string_view("(none)") : name)
                                   .append(" shows no window"));
   }
-  set_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, surface_path_for(name).framebuffer_acceleration);
+  set_hint(SDL_HINT_FRAMEBUFFER_ACCELERATION, framebuffer_acceleration_for(name));
   end_run_when_display_is_lost(name);
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include "presentation/desktop/sdl_call_failure.h"
 #include "presentation/presentation_failure.h"
 
 namespace quillomat {

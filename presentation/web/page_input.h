@@ -1,22 +1,45 @@
 #pragma once
 
+#include <vector>
+
+#include "presentation/window_input.h"
+
 namespace quillomat {
 
-// The page's keys and pointer, pushed into SDL's event queue as events of the kinds the desktop's window
-// system gives, for as long as this lives (the listeners are in page_input.library.js).
+// The page's keys and pointer, as the program's window input, for as long as this lives (the page's listeners
+// are in page_input.library.js). They arrive while the program sleeps, and wait here until it services its
+// events.
 //
-// The page owns the keyboard and hands over the keys that are the program's, the ones typed while it
-// started first, in order: typed characters arrive as text, Escape and the modifier keys as key events.
+// The page owns the keyboard and hands over the keys that are the program's, the ones typed while it started
+// first, in order, once the window takes input: each typed character as the character it is, Escape as 27.
 // Mouse and pen arrive as the pointer: a button pressed over the canvas captures it, so motion goes on
-// arriving beyond the canvas until the release; presses count their clicks as SDL does. A finger's tap is a
-// click and its drag is motion alone. Positions are in the canvas's own pixels however large the page shows
-// it.
+// arriving beyond the canvas until the release; a click and a double click are the browser's own (a click's
+// count, which follows the visitor's system setting). A finger's tap is a click, two taps in quick succession
+// a double click, and its drag is motion alone. Positions are in the canvas's own pixels however large the
+// page shows it.
 class PageInput {
  public:
   PageInput();
   ~PageInput();
   PageInput(const PageInput&) = delete;
   PageInput& operator=(const PageInput&) = delete;
+
+  // Hands everything that arrived since the last time to `input`, in order.
+  void deliver(WindowInput& input);
+
+  // What the page's listeners call as the user acts.
+  void typed(char16_t code) { arrived_.push_back({Arrival::Kind::typed, code, {}}); }
+  void pointer_moved(const PointerMotion& motion) { arrived_.push_back({Arrival::Kind::motion, 0, motion}); }
+  void clicked() { arrived_.push_back({Arrival::Kind::click, 0, {}}); }
+  void double_clicked() { arrived_.push_back({Arrival::Kind::double_click, 0, {}}); }
+
+ private:
+  struct Arrival {
+    enum class Kind { typed, motion, click, double_click } kind;
+    char16_t code;
+    PointerMotion motion;
+  };
+  std::vector<Arrival> arrived_;
 };
 
 }  // namespace quillomat

@@ -1,16 +1,18 @@
-// The page's keys and pointer, handed to the program as the desktop's window system hands them over (see
-// page_input.h). Linked into the program with emcc's --js-library: these functions run in the program's
-// module, beside the functions of page_input_web.cpp that they call.
+// The page's keys and pointer, handed to the program as its window's input (see page_input.h). Linked into
+// the program with emcc's --js-library: these functions run in the program's module, beside the functions of
+// page_input_web.cpp that they call with the PageInput they were given.
 //
 // Keys: the page owns the keyboard from the moment it is there and decides which keys are the program's
 // (Module.page.keyboard, see page.js); the program takes each of them as a record { down, escape, shift,
-// control, alt, text }.
+// control, alt, text }: a key going down types its character, or 27 for Escape.
 //
 // Pointer: mouse and pen as the desktop's pointer: a press over the canvas captures it, so motion goes on
-// arriving beyond the canvas until the release; presses count their clicks as SDL does. A finger follows the
-// browsers' own rule for touch screens: a contact that stays within a small slop is a tap, which is a click
-// (and a second tap soon after and near it a double click); a contact that travels beyond the slop is a drag,
-// which is pointer motion only: it presses nothing, clicks nothing and counts toward no double click.
+// arriving beyond the canvas until the release. A click and a double click are the browser's: a click on the
+// canvas whose count (its `detail`, which follows the visitor's system setting for double clicks) is odd is a
+// click, an even one the double click that ends it. A finger follows the browsers' own rule for touch
+// screens: a contact that stays within a small slop is a tap, which is a click (and a second tap soon after
+// and near it a double click); a contact that travels beyond the slop is a drag, which is pointer motion
+// only: it presses nothing, clicks nothing and counts toward no double click.
 
 mergeInto(LibraryManager.library, {
   $QuillomatInput: {
@@ -20,7 +22,7 @@ mergeInto(LibraryManager.library, {
   },
 
   quillomat_listen_to_page__deps: ['$QuillomatInput'],
-  quillomat_listen_to_page: function(doubleClickMs, doubleClickRadius) {
+  quillomat_listen_to_page: function(input) {
     var page = Module['page'];
     var canvas = page && page['canvas'];
     var keyboard = page && page['keyboard'];
@@ -28,19 +30,21 @@ mergeInto(LibraryManager.library, {
 
     // A finger that travels further than this, in CSS pixels, drags instead of tapping.
     var touchSlop = 10;
+    // A tap within this time and distance (canvas pixels) of the tap before counts one more toward a
+    // double click.
+    var tapIntervalMs = 500;
+    var tapRadius = 32;
 
     keyboard.attach(function(record) {
-      _quillomat_page_key(
-          record.down ? 1 : 0, record.escape ? 1 : 0, record.shift ? 1 : 0, record.control ? 1 : 0,
-          record.alt ? 1 : 0);
-      if (record.down && record.text) _quillomat_page_text(record.text);
+      if (!record.down) return;
+      if (record.escape) {
+        _quillomat_page_typed(input, 27);
+      } else if (record.text) {
+        var text = String.fromCodePoint(record.text);
+        for (var i = 0; i < text.length; ++i)
+          _quillomat_page_typed(input, text.charCodeAt(i));
+      }
     });
-
-    // SDL's masks and numbers of the buttons, from the page's.
-    function sdlMask(buttons) {
-      return (buttons & 1 ? 1 : 0) | (buttons & 4 ? 2 : 0) | (buttons & 2 ? 4 : 0);
-    }
-    function sdlButton(button) { return button === 0 ? 1 : button === 1 ? 2 : button === 2 ? 3 : 0; }
 
     // The canvas's own pixels under the pointer, however large the page shows the canvas.
     function position(event) {
@@ -49,47 +53,43 @@ mergeInto(LibraryManager.library, {
       var y = box.height > 0 ? (event.clientY - box.top) * canvas.height / box.height : 0;
       return {x: Math.floor(x), y: Math.floor(y)};
     }
+    function onCanvas(at) { return at.x >= 0 && at.y >= 0 && at.x < canvas.width && at.y < canvas.height; }
+
+    // Modifier keys held, as the program counts them: shift 1, control 2, alt 4.
+    function modifiers(event) {
+      return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    }
 
     var last = {x: null, y: null};
-    var held = 0;
-    function motion(at) {
+    // Whether a mouse or pen button pressed on the canvas is held: its motion is the program's wherever it is.
+    var captured = false;
+    // The buttons held (left 1, right 2, middle 4: the browser's numbers are the program's).
+    function motion(event, at, buttons) {
       if (at.x === last.x && at.y === last.y) return;
       last = {x: at.x, y: at.y};
-      _quillomat_page_motion(at.x, at.y, held);
+      _quillomat_page_pointer(input, at.x, at.y, buttons, modifiers(event), captured && buttons !== 0 ? 1 : 0);
     }
 
-    // The press before, for counting clicks: within the time and distance of it, with the same button, a
-    // press counts one click more.
-    var press = {button: 0, time: -Infinity, x: 0, y: 0, clicks: 0};
-    function pressButton(button, at) {
-      var now = performance.now();
-      var again = button === press.button && now - press.time <= doubleClickMs &&
-          Math.abs(at.x - press.x) < doubleClickRadius && Math.abs(at.y - press.y) < doubleClickRadius;
-      press =
-          {button: button, time: now, x: at.x, y: at.y, clicks: again ? Math.min(press.clicks + 1, 255) : 1};
-      held |= 1 << (button - 1);
-      _quillomat_page_button(1, button, at.x, at.y, press.clicks);
-    }
-    function releaseButton(button, at) {
-      held &= ~(1 << (button - 1));
-      _quillomat_page_button(0, button, at.x, at.y, button === press.button ? press.clicks : 1);
-    }
+    // The pointer that went down last, so that the browser's click after a tap is not counted twice.
+    var lastPointerType = '';
 
-    // The finger on the canvas, from its touch on: where it touched (CSS pixels) and whether it drags.
+    // The finger on the canvas, from its touch on: where it touched (CSS pixels) and whether it drags; and
+    // the tap before, for counting taps.
     var contact = null;
+    var tap = {time: -Infinity, x: 0, y: 0, count: 0};
 
     function touchDown(event) {
       contact = {id: event.pointerId, x: event.clientX, y: event.clientY, dragging: false};
-      motion(position(event));
+      motion(event, position(event), 0);
     }
     function touchMove(event) {
       if (contact === null || event.pointerId !== contact.id) return;
       if (!contact.dragging && Math.hypot(event.clientX - contact.x, event.clientY - contact.y) > touchSlop) {
         contact.dragging = true;
-        // A drag is no press: the tap before it starts no double click with the tap after it.
-        press = {button: 0, time: -Infinity, x: 0, y: 0, clicks: 0};
+        // A drag is no tap: the tap before it starts no double click with the tap after it.
+        tap = {time: -Infinity, x: 0, y: 0, count: 0};
       }
-      if (contact.dragging) motion(position(event));
+      if (contact.dragging) motion(event, position(event), 0);
     }
     function touchUp(event) {
       if (contact === null || event.pointerId !== contact.id) return;
@@ -97,16 +97,24 @@ mergeInto(LibraryManager.library, {
       contact = null;
       if (!tapped) return;
       var at = position(event);
-      motion(at);
-      pressButton(1, at);
-      releaseButton(1, at);
+      motion(event, at, 0);
+      var now = performance.now();
+      var again = now - tap.time <= tapIntervalMs && Math.abs(at.x - tap.x) < tapRadius &&
+          Math.abs(at.y - tap.y) < tapRadius;
+      tap = {time: now, x: at.x, y: at.y, count: again ? tap.count + 1 : 1};
+      _quillomat_page_click(input, tap.count % 2 === 0 ? 1 : 0);
+    }
+
+    // A mouse's or pen's click on the canvas, by the browser's count.
+    function click(event) {
+      if (lastPointerType === 'touch' || !(event.detail >= 1) || !onCanvas(position(event))) return;
+      _quillomat_page_click(input, event.detail % 2 === 0 ? 1 : 0);
     }
 
     var listeners = {
       'pointerdown': function(event) {
-        if (!event.isPrimary) return;
-        var button = sdlButton(event.button);
-        if (button === 0) return;
+        if (!event.isPrimary || event.button < 0 || event.button > 2) return;
+        lastPointerType = event.pointerType;
         event.preventDefault();
         canvas.focus();
         canvas.setPointerCapture(event.pointerId);
@@ -114,9 +122,8 @@ mergeInto(LibraryManager.library, {
           touchDown(event);
           return;
         }
-        var at = position(event);
-        motion(at);
-        pressButton(button, at);
+        captured = true;
+        motion(event, position(event), event.buttons & 7);
       },
       'pointermove': function(event) {
         if (!event.isPrimary) return;
@@ -124,8 +131,8 @@ mergeInto(LibraryManager.library, {
           touchMove(event);
           return;
         }
-        held = sdlMask(event.buttons);
-        motion(position(event));
+        if ((event.buttons & 7) === 0) captured = false;
+        motion(event, position(event), event.buttons & 7);
       },
       'pointerup': function(event) {
         if (!event.isPrimary) return;
@@ -133,18 +140,17 @@ mergeInto(LibraryManager.library, {
           touchUp(event);
           return;
         }
-        var button = sdlButton(event.button);
-        if (button === 0 || (held & (1 << (button - 1))) === 0) return;
-        var at = position(event);
-        motion(at);
-        releaseButton(button, at);
+        if ((event.buttons & 7) === 0) captured = false;
+        motion(event, position(event), event.buttons & 7);
       },
       // The browser took the pointer away: no release, as when a grab is broken, and no tap.
       'pointercancel': function(event) {
         if (!event.isPrimary) return;
-        held = 0;
+        captured = false;
         contact = null;
       },
+      'click': click,
+      'auxclick': click,
       'contextmenu': function(event) { event.preventDefault(); },
     };
     for (var type in listeners)

@@ -1,17 +1,19 @@
-# The web platform: a page in a browser, whose canvas is the window (SDL gives the event queue and the
-# surfaces), with the page's clock and one thread. Included by presentation/CMakeLists.txt, where
-# `frame_files` lists the 48 frames; sets `platform_sources`, `platform_libraries` and
+# The web platform: a page in a browser, whose canvas is the window and whose events are its input, with
+# the page's clock and one thread; no SDL. Included by presentation/CMakeLists.txt, where `frame_files` lists
+# the 48 frames; sets `platform_sources`, `platform_libraries`, `platform_public_libraries` and
 # `platform_decoding_policy` and makes quillomat_embedded_frames.
 #
 # The folder: page/ is the page's own (page.html, and page.js, which says what the one object it hands the
 # program holds); each *_web.cpp is the C++ behind a header (one the platforms share, or page_input.h), and
 # the *.library.js beside it the JavaScript it calls, linked into the program (app/CMakeLists.txt). A key goes from page.js (which
-# keys are the program's) through page_input.library.js (the record taken) and page_input_web.cpp (an SDL
-# event queued) to the window's event mapping.
+# keys are the program's) through page_input.library.js (a character typed) and page_input_web.cpp (kept
+# until the program services its events) to the picture area's input (presentation/picture_area_input.cpp);
+# a click goes the same way from the canvas's own click event.
 
 set(platform_sources web/frame_memory_web.cpp web/monotonic_clock_web.cpp web/page_input_web.cpp
                      web/platform_window_web.cpp web/session_bus_web.cpp)
 set(platform_libraries "")
+set(platform_public_libraries "")
 # A page has one thread (more would need a cross-origin isolated page), where decoding all 48 frames before
 # the first is shown would keep the page blank for 48 frames' decoding: each is decoded when first shown, or
 # before that in the waits between turns.

@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
     lastPictureShown: null,  // settles once the page's canvas shows the last picture, after the window closed
   },
 
-  // The canvas's 2D context and an ImageData over the surface's pixels; the memory never grows (the program
+  // The canvas's 2D context and an ImageData over the client's pixels; the memory never grows (the program
   // is linked with a fixed memory), so the ImageData stays valid for the whole run.
   //
   // Where the browser can, the program draws on the canvas's offscreen side: its pictures then go to the
@@ -46,7 +46,7 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // Puts `count` rectangles (SDL_Rect: x, y, w, h as 32-bit integers) of the surface on the canvas.
+  // Puts `count` rectangles (x, y, w, h as 32-bit integers each) of the client's pixels on the canvas.
   quillomat_put_on_canvas__deps: ['$QuillomatCanvas'],
   quillomat_put_on_canvas: function(rects, count) {
     if (!QuillomatCanvas.context) return;

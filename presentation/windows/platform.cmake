@@ -1,6 +1,6 @@
 # The Windows platform: the desktop through SDL, Win32 clocks and memory. Included by
 # presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources`,
-# `platform_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
+# `platform_libraries`, `platform_public_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
 
 find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
@@ -8,6 +8,7 @@ set(platform_sources ${desktop_sources}
                      windows/display_choice_windows.cpp windows/display_loss_windows.cpp
                      windows/frame_memory_windows.cpp windows/monotonic_clock_windows.cpp
                      windows/session_bus_windows.cpp)
+set(platform_public_libraries ${desktop_libraries})
 set(platform_libraries Threads::Threads)
 # The frames are decoded on two threads while the window system starts, all before the first is shown.
 set(platform_decoding_policy all_now)

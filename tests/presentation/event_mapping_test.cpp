@@ -1,5 +1,6 @@
-// The translation of SDL events into the picture area's handler calls, fed with synthetic events.
-#include "presentation/event_mapping.h"
+// The desktop's SDL events as the picture area's handler calls: the event mapping and the picture area's
+// input together, fed with synthetic events.
+#include "presentation/desktop/event_mapping.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "presentation/picture_area.h"
+#include "presentation/picture_area_input.h"
 
 namespace quillomat {
 namespace {
@@ -48,6 +50,34 @@ class RecordingHandlers final : public EventHandlers {
   void Picture1_DblClick() override { calls.push_back({Call::double_click}); }
 
   std::vector<Call> calls;
+};
+
+// What an event asks of the window itself, beyond the handlers it calls.
+enum class Request { none, repaint, close };
+
+// The picture area of a desktop window, with the handlers it calls.
+class DesktopInput final : private WindowRequests {
+ public:
+  Request deliver(const SDL_Event& event) {
+    repainted_ = false;
+    try {
+      mapping_.deliver(event, input_);
+    } catch (const Closed&) {
+      return Request::close;
+    }
+    return repainted_ ? Request::repaint : Request::none;
+  }
+
+  RecordingHandlers handlers;
+
+ private:
+  struct Closed {};
+  void repaint() override { repainted_ = true; }
+  [[noreturn]] void close() override { throw Closed{}; }
+
+  EventMapping mapping_;
+  PictureAreaInput input_{handlers, *this};
+  bool repainted_ = false;
 };
 
 SDL_Event text(const std::string& utf8) {
@@ -98,11 +128,10 @@ SDL_Event window_event(SDL_WindowEventID id) {
 }
 
 std::vector<Call> deliver_all(const std::vector<SDL_Event>& events) {
-  EventMapping mapping;
-  RecordingHandlers handlers;
+  DesktopInput desktop;
   for (const auto& event : events)
-    EXPECT_EQ(mapping.deliver(event, handlers), WindowRequest::none);
-  return handlers.calls;
+    EXPECT_EQ(desktop.deliver(event), Request::none);
+  return desktop.handlers.calls;
 }
 
 Call key_press(char16_t code) {
@@ -137,13 +166,12 @@ TEST(PointerUnits, ClientPixelsBecomeTheAreasUnitsInSinglePrecision) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("client (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
-    EventMapping mapping;
-    RecordingHandlers handlers;
-    if (c.held != 0) mapping.deliver(press(100, 100, 1, c.held == SDL_BUTTON_LMASK ? 1 : 3), handlers);
-    handlers.calls.clear();
-    mapping.deliver(motion(c.x, c.y, c.held), handlers);
-    ASSERT_EQ(handlers.calls.size(), 1u);
-    const auto& call = handlers.calls[0];
+    DesktopInput desktop;
+    if (c.held != 0) desktop.deliver(press(100, 100, 1, c.held == SDL_BUTTON_LMASK ? 1 : 3));
+    desktop.handlers.calls.clear();
+    desktop.deliver(motion(c.x, c.y, c.held));
+    ASSERT_EQ(desktop.handlers.calls.size(), 1u);
+    const auto& call = desktop.handlers.calls[0];
     EXPECT_EQ(call.x, expected_x(c.x));
     EXPECT_EQ(call.y, expected_y(c.y));
     EXPECT_NEAR(call.x, c.approx_x, 0.001f);
@@ -185,30 +213,28 @@ TEST(PointerMotion, ReachesTheHandlerOverTheInnerAreaOrWhileAButtonPressedOnTheA
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EventMapping mapping;
-    RecordingHandlers handlers;
+    DesktopInput desktop;
     for (const auto& event : c.before)
-      mapping.deliver(event, handlers);
-    handlers.calls.clear();
-    mapping.deliver(c.moved, handlers);
-    EXPECT_EQ(handlers.calls.size(), c.delivered ? 1u : 0u);
+      desktop.deliver(event);
+    desktop.handlers.calls.clear();
+    desktop.deliver(c.moved);
+    EXPECT_EQ(desktop.handlers.calls.size(), c.delivered ? 1u : 0u);
   }
 }
 
 TEST(PointerMotion, PassesTheButtonsAndModifierKeysHeld) {
-  EventMapping mapping;
-  RecordingHandlers handlers;
-  mapping.deliver(key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT), handlers);
-  mapping.deliver(key(SDL_KEYDOWN, SDLK_LALT, KMOD_LSHIFT | KMOD_LALT), handlers);
-  mapping.deliver(motion(10, 10, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK), handlers);
-  mapping.deliver(key(SDL_KEYUP, SDLK_LSHIFT, KMOD_LALT), handlers);
-  mapping.deliver(key(SDL_KEYDOWN, SDLK_RCTRL, KMOD_LALT | KMOD_RCTRL), handlers);
-  mapping.deliver(motion(10, 10, SDL_BUTTON_RMASK), handlers);
-  ASSERT_EQ(handlers.calls.size(), 2u);
-  EXPECT_EQ(handlers.calls[0].buttons, 1 | 4);
-  EXPECT_EQ(handlers.calls[0].modifiers, 1 | 4);
-  EXPECT_EQ(handlers.calls[1].buttons, 2);
-  EXPECT_EQ(handlers.calls[1].modifiers, 2 | 4);
+  DesktopInput desktop;
+  desktop.deliver(key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT));
+  desktop.deliver(key(SDL_KEYDOWN, SDLK_LALT, KMOD_LSHIFT | KMOD_LALT));
+  desktop.deliver(motion(10, 10, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK));
+  desktop.deliver(key(SDL_KEYUP, SDLK_LSHIFT, KMOD_LALT));
+  desktop.deliver(key(SDL_KEYDOWN, SDLK_RCTRL, KMOD_LALT | KMOD_RCTRL));
+  desktop.deliver(motion(10, 10, SDL_BUTTON_RMASK));
+  ASSERT_EQ(desktop.handlers.calls.size(), 2u);
+  EXPECT_EQ(desktop.handlers.calls[0].buttons, 1 | 4);
+  EXPECT_EQ(desktop.handlers.calls[0].modifiers, 1 | 4);
+  EXPECT_EQ(desktop.handlers.calls[1].buttons, 2);
+  EXPECT_EQ(desktop.handlers.calls[1].modifiers, 2 | 4);
 }
 
 TEST(TypedText, EachCharacterIsOneCallWithItsSixteenBitCode) {
@@ -283,23 +309,22 @@ TEST(WindowEvents, ExposureAsksForARepaintAndACloseRequestForTheEnd) {
   struct Case {
     const char* what;
     SDL_Event event;
-    WindowRequest request;
+    Request request;
   };
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   const Case cases[] = {
-      {"exposed", window_event(SDL_WINDOWEVENT_EXPOSED), WindowRequest::repaint},
-      {"close button", window_event(SDL_WINDOWEVENT_CLOSE), WindowRequest::close},
-      {"quit", quit, WindowRequest::close},
-      {"focus", window_event(SDL_WINDOWEVENT_FOCUS_GAINED), WindowRequest::none},
-      {"moved", window_event(SDL_WINDOWEVENT_MOVED), WindowRequest::none},
+      {"exposed", window_event(SDL_WINDOWEVENT_EXPOSED), Request::repaint},
+      {"close button", window_event(SDL_WINDOWEVENT_CLOSE), Request::close},
+      {"quit", quit, Request::close},
+      {"focus", window_event(SDL_WINDOWEVENT_FOCUS_GAINED), Request::none},
+      {"moved", window_event(SDL_WINDOWEVENT_MOVED), Request::none},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EventMapping mapping;
-    RecordingHandlers handlers;
-    EXPECT_EQ(mapping.deliver(c.event, handlers), c.request);
-    EXPECT_TRUE(handlers.calls.empty());
+    DesktopInput desktop;
+    EXPECT_EQ(desktop.deliver(c.event), c.request);
+    EXPECT_TRUE(desktop.handlers.calls.empty());
   }
 }
 

@@ -1,4 +1,4 @@
-// The frames carried by the program, and the store they are decoded into, in a given pixel format, by either
+// The frames carried by the program, and the store they are decoded into, in a given pixel layout, by either
 // decoding policy.
 #include "presentation/frame_store.h"
 
@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "presentation/embedded_frames.h"
 #include "presentation/frame_decoder.h"
 #include "presentation/frame_store_builder.h"
+#include "presentation/pending_frames.h"
 #include "presentation/presentation_failure.h"
 #include "tests/support/reference_frames.h"
 #include "tests/support/scripted_clock.h"
@@ -53,43 +55,37 @@ Stream encode_jpeg(const RgbPicture& picture) {
   return stream;
 }
 
-// The pixel value at (column, row) of a surface of 2, 3 or 4 bytes a pixel, as SDL_GetRGBA reads it.
-Uint32 pixel_at(const SDL_Surface& surface, int column, int row) {
-  const auto* p = static_cast<const Uint8*>(surface.pixels) + row * surface.pitch +
-                  column * surface.format->BytesPerPixel;
-  switch (surface.format->BytesPerPixel) {
-    case 2: {
-      Uint16 value = 0;
-      std::memcpy(&value, p, 2);
-      return value;
-    }
-    case 3:
-      return SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << 8 | p[2] << 16 : p[2] | p[1] << 8 | p[0] << 16;
-    default: {
-      Uint32 value = 0;
-      std::memcpy(&value, p, 4);
-      return value;
-    }
-  }
+// Where red, green, blue and alpha lie in a pixel of each layout (alpha -1: none), and the layout's name.
+struct LayoutBytes {
+  PixelLayout layout;
+  int r, g, b, a;
+  const char* name;
+};
+constexpr LayoutBytes layouts[] = {
+    {PixelLayout::rgb, 0, 1, 2, -1, "rgb"},  {PixelLayout::bgr, 2, 1, 0, -1, "bgr"},
+    {PixelLayout::rgba, 0, 1, 2, 3, "rgba"}, {PixelLayout::bgra, 2, 1, 0, 3, "bgra"},
+    {PixelLayout::argb, 1, 2, 3, 0, "argb"}, {PixelLayout::abgr, 3, 2, 1, 0, "abgr"},
+};
+const LayoutBytes& bytes_of(PixelLayout layout) {
+  return *std::ranges::find(layouts, layout, &LayoutBytes::layout);
 }
 
-// Every pixel of the surface holds what the reference holds, as far as the surface's format can say it; an
-// alpha channel must say opaque. Reports the first difference.
-testing::AssertionResult shows(const SDL_Surface& surface, const RgbPicture& reference) {
-  if (surface.w != reference.width || surface.h != reference.height)
-    return testing::AssertionFailure() << "size " << surface.w << " x " << surface.h;
-  for (int row = 0; row < surface.h; ++row) {
-    for (int column = 0; column < surface.w; ++column) {
-      Uint8 r = 0, g = 0, b = 0, a = 0;
-      SDL_GetRGBA(pixel_at(surface, column, row), surface.format, &r, &g, &b, &a);
-      const auto* want = reference.pixel(column, row);
-      // What the format can hold of the reference colour.
-      Uint8 wr = 0, wg = 0, wb = 0;
-      SDL_GetRGB(SDL_MapRGB(surface.format, want[0], want[1], want[2]), surface.format, &wr, &wg, &wb);
-      if (r != wr || g != wg || b != wb || a != 255)
+// Every pixel of the raster holds what the reference holds, and an alpha byte says opaque. Reports the first
+// difference.
+testing::AssertionResult shows(const Raster& raster, const RgbPicture& reference) {
+  if (raster.width != reference.width || raster.height != reference.height)
+    return testing::AssertionFailure() << "size " << raster.width << " x " << raster.height;
+  const LayoutBytes& at = bytes_of(raster.layout);
+  for (int row = 0; row < raster.height; ++row) {
+    for (int column = 0; column < raster.width; ++column) {
+      const unsigned char* pixel = raster.at(column, row);
+      const unsigned char* want = reference.pixel(column, row);
+      const int alpha = at.a < 0 ? 255 : pixel[at.a];
+      if (pixel[at.r] != want[0] || pixel[at.g] != want[1] || pixel[at.b] != want[2] || alpha != 255)
         return testing::AssertionFailure()
-               << "pixel (" << column << ", " << row << ") is " << +r << "," << +g << "," << +b << "," << +a
-               << ", expected " << +wr << "," << +wg << "," << +wb << ",255";
+               << "pixel (" << column << ", " << row << ") is " << +pixel[at.r] << "," << +pixel[at.g] << ","
+               << +pixel[at.b] << "," << alpha << ", expected " << +want[0] << "," << +want[1] << ","
+               << +want[2] << ",255";
     }
   }
   return testing::AssertionSuccess();
@@ -105,11 +101,11 @@ const char* name_of(DecodingPolicy policy) {
   return policy == DecodingPolicy::all_now ? "all now" : "on demand";
 }
 
-// The store built by `policy` in `format`, with every frame asked for, as a run that shows them all has it.
-FrameStore decoded_store(std::span<const std::span<const unsigned char>> streams, Uint32 format,
+// The store built by `policy` in `layout`, with every frame asked for, as a run that shows them all has it.
+FrameStore decoded_store(std::span<const std::span<const unsigned char>> streams, PixelLayout layout,
                          DecodingPolicy policy) {
-  FrameStoreBuilder builder(streams, format, policy);
-  FrameStore store = builder.finish(format);
+  FrameStoreBuilder builder(streams, layout, policy);
+  FrameStore store = builder.finish(layout);
   for (std::size_t i = 0; i < store.size(); ++i)
     (void)store.decoded(i);
   return store;
@@ -131,15 +127,6 @@ struct DistinctFrames {
   std::vector<Stream> streams;
   std::vector<RgbPicture> references;
 };
-
-testing::AssertionResult is_opaque(const FramePicture& frame) {
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  if (SDL_GetSurfaceBlendMode(&frame.surface(), &blend) != 0)
-    return testing::AssertionFailure() << SDL_GetError();
-  if (blend != SDL_BLENDMODE_NONE)
-    return testing::AssertionFailure() << "a frame must be copied, not blended";
-  return testing::AssertionSuccess();
-}
 
 TEST(EmbeddedFrames, AreTheFrameFilesByteForByte) {
   const auto streams = embedded_frame_streams();
@@ -163,33 +150,26 @@ TEST(EmbeddedFrames, DecodeToTheSamePixelsAsTheFilesDecodedByTurboJpegUnderEithe
   const auto reference = test::decode_frame_files(QUILLOMAT_FRAME_DIR);
   for (const auto policy : policies) {
     SCOPED_TRACE(name_of(policy));
-    const auto frames = decoded_store(streams, SDL_PIXELFORMAT_XRGB8888, policy);
+    const auto frames = decoded_store(streams, PixelLayout::bgra, policy);
     ASSERT_EQ(frames.size(), 48u);
     for (std::size_t i = 0; i < 48; ++i) {
-      EXPECT_EQ(frames.at(i).surface().format->format, SDL_PIXELFORMAT_XRGB8888);
-      EXPECT_TRUE(shows(frames.at(i).surface(), reference[i])) << "frame " << i;
+      EXPECT_EQ(frames.at(i).raster().layout, PixelLayout::bgra);
+      EXPECT_TRUE(shows(frames.at(i).raster(), reference[i])) << "frame " << i;
     }
   }
 }
 
-TEST(FrameStore, GivesTheSameOpaqueColoursInEveryPixelFormatUnderEitherPolicy) {
+TEST(FrameStore, GivesTheSameOpaqueColoursInEveryPixelLayoutUnderEitherPolicy) {
   const std::vector<Stream> stream{encode_jpeg(coloured_bands(frame_width, frame_height))};
   const auto reference = test::decode_jpeg_rgb(stream[0]);
-  // The first ten TurboJPEG writes as they are; the others are decoded in another layout and converted.
-  const Uint32 formats[] = {
-      SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_XBGR8888, SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_BGRX8888,
-      SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888,
-      SDL_PIXELFORMAT_RGB24,    SDL_PIXELFORMAT_BGR24,    SDL_PIXELFORMAT_RGB565,   SDL_PIXELFORMAT_XRGB1555,
-      SDL_PIXELFORMAT_ARGB4444,
-  };
   for (const auto policy : policies) {
-    for (const Uint32 format : formats) {
-      SCOPED_TRACE(std::string(name_of(policy)) + ", " + SDL_GetPixelFormatName(format));
-      const auto frames = decoded_store(spans_of(stream), format, policy);
+    for (const auto& layout : layouts) {
+      SCOPED_TRACE(std::string(name_of(policy)) + ", " + layout.name);
+      const auto frames = decoded_store(spans_of(stream), layout.layout, policy);
       ASSERT_EQ(frames.size(), 1u);
-      EXPECT_EQ(frames.at(0).surface().format->format, format);
-      EXPECT_TRUE(shows(frames.at(0).surface(), reference));
-      EXPECT_TRUE(is_opaque(frames.at(0)));
+      EXPECT_EQ(frames.at(0).raster().layout, layout.layout);
+      EXPECT_EQ(frames.at(0).raster().pitch, frame_width * bytes_per_pixel(layout.layout));
+      EXPECT_TRUE(shows(frames.at(0).raster(), reference));
     }
   }
 }
@@ -219,7 +199,7 @@ TEST(FrameStore, AFrameThatDoesNotDecodeFailsWithOneLineNamingItAndTheCallUnderE
       SCOPED_TRACE(std::string(name_of(policy)) + ", " + c.what);
       const std::vector<Stream> streams{good, good, good, c.stream, good};
       try {
-        (void)decoded_store(spans_of(streams), SDL_PIXELFORMAT_XRGB8888, policy);
+        (void)decoded_store(spans_of(streams), PixelLayout::bgra, policy);
         ADD_FAILURE() << "decoded without a failure";
       } catch (const PresentationFailure& failure) {
         const std::string message = failure.what();
@@ -235,27 +215,25 @@ TEST(FrameStore, AFrameThatDoesNotDecodeFailsWithOneLineNamingItAndTheCallUnderE
   }
 }
 
-TEST(FrameStore, DecodedAllNowEndsInTheFormatTheWindowTurnedOutToHave) {
+TEST(FrameStore, DecodedAllNowEndsInTheLayoutTheWindowTurnedOutToHave) {
   const DistinctFrames distinct(6);
   struct Case {
-    Uint32 expected, actual;
+    PixelLayout expected, actual;
   };
   const Case cases[] = {
-      {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_XRGB8888},  // the usual case: both threads decode
-      {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ABGR8888},  // decoded again, straight into the other layout
-      {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_BGR24},     // into three bytes a pixel
-      {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_RGB565},    // decoded and converted
-      {SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_XRGB8888},    // from converted frames to direct ones
+      {PixelLayout::bgra, PixelLayout::bgra},  // the usual case: both threads decode
+      {PixelLayout::bgra, PixelLayout::rgba},  // decoded again, in the other layout
+      {PixelLayout::bgra, PixelLayout::bgr},   // into three bytes a pixel
+      {PixelLayout::rgb, PixelLayout::argb},   // from three bytes a pixel into four
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.expected)) + " expected, " +
-                 SDL_GetPixelFormatName(c.actual) + " found");
+    SCOPED_TRACE(std::string(bytes_of(c.expected).name) + " expected, " + bytes_of(c.actual).name + " found");
     FrameStoreBuilder builder(spans_of(distinct.streams), c.expected, DecodingPolicy::all_now);
     const auto frames = builder.finish(c.actual);
     ASSERT_EQ(frames.size(), distinct.streams.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
-      EXPECT_EQ(frames.at(i).surface().format->format, c.actual);
-      EXPECT_TRUE(shows(frames.at(i).surface(), distinct.references[i])) << "frame " << i;
+      EXPECT_EQ(frames.at(i).raster().layout, c.actual);
+      EXPECT_TRUE(shows(frames.at(i).raster(), distinct.references[i])) << "frame " << i;
     }
   }
 }
@@ -269,8 +247,8 @@ TEST(FrameStore, DecodedAllNowNamesTheFirstFrameThatDoesNotDecode) {
   streams[21] = bad;
   for (int run = 0; run < 5; ++run) {
     try {
-      FrameStoreBuilder builder(spans_of(streams), SDL_PIXELFORMAT_XRGB8888, DecodingPolicy::all_now);
-      (void)builder.finish(SDL_PIXELFORMAT_XRGB8888);
+      FrameStoreBuilder builder(spans_of(streams), PixelLayout::bgra, DecodingPolicy::all_now);
+      (void)builder.finish(PixelLayout::bgra);
       ADD_FAILURE() << "decoded without a failure";
     } catch (const PresentationFailure& failure) {
       EXPECT_EQ(std::string(failure.what()).rfind("frame 5: ", 0), 0u) << failure.what();
@@ -279,31 +257,29 @@ TEST(FrameStore, DecodedAllNowNamesTheFirstFrameThatDoesNotDecode) {
 }
 
 // The pixels of each frame are first overwritten with a marker, which only a decoding replaces. The builder
-// expects another format than the window has: frames left pending are decoded in the window's.
+// expects another layout than the window has: frames left pending are decoded in the window's.
 TEST(FrameStore, DecodedOnDemandLeavesEachFrameUntouchedUntilItIsAskedForOrAWaitHasTimeForIt) {
   const DistinctFrames distinct(5);
-  FrameStoreBuilder builder(spans_of(distinct.streams), SDL_PIXELFORMAT_RGB565, DecodingPolicy::on_demand);
-  FrameStore frames = builder.finish(SDL_PIXELFORMAT_XRGB8888);
+  FrameStoreBuilder builder(spans_of(distinct.streams), PixelLayout::rgb, DecodingPolicy::on_demand);
+  FrameStore frames = builder.finish(PixelLayout::rgba);
   ASSERT_EQ(frames.size(), distinct.streams.size());
   constexpr unsigned char marker = 0x5A;
-  const auto bytes_of = [](const FramePicture& frame) {
-    SDL_Surface& surface = frame.surface();
-    return std::span<unsigned char>(static_cast<unsigned char*>(surface.pixels),
-                                    static_cast<std::size_t>(surface.pitch) * surface.h);
+  const auto pixels_of = [](const FramePicture& frame) {
+    const Raster& raster = frame.raster();
+    return std::span<unsigned char>(raster.pixels, static_cast<std::size_t>(raster.pitch) * raster.height);
   };
   const auto untouched = [&](std::size_t index) {
-    const auto bytes = bytes_of(frames.at(index));
+    const auto bytes = pixels_of(frames.at(index));
     return std::all_of(bytes.begin(), bytes.end(), [](unsigned char byte) { return byte == marker; });
   };
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(frames.at(i).surface().format->format, SDL_PIXELFORMAT_XRGB8888);
-    EXPECT_TRUE(is_opaque(frames.at(i)));
-    std::ranges::fill(bytes_of(frames.at(i)), marker);
+    EXPECT_EQ(frames.at(i).raster().layout, PixelLayout::rgba);
+    std::ranges::fill(pixels_of(frames.at(i)), marker);
   }
 
   const FramePicture& asked = frames.decoded(3);
   EXPECT_EQ(&asked, &frames.at(3));
-  EXPECT_TRUE(shows(asked.surface(), distinct.references[3]));
+  EXPECT_TRUE(shows(asked.raster(), distinct.references[3]));
   for (const std::size_t i : {0u, 1u, 2u, 4u})
     EXPECT_TRUE(untouched(i)) << "frame " << i << " decoded before it was asked for";
   ScriptedClock clock;
@@ -311,7 +287,45 @@ TEST(FrameStore, DecodedOnDemandLeavesEachFrameUntouchedUntilItIsAskedForOrAWait
   EXPECT_TRUE(untouched(0)) << "decoded in a wait with no time left";
   frames.decode_pending_until(clock, clock.now() + std::chrono::seconds(1));
   for (std::size_t i = 0; i < frames.size(); ++i)
-    EXPECT_TRUE(shows(frames.at(i).surface(), distinct.references[i])) << "frame " << i;
+    EXPECT_TRUE(shows(frames.at(i).raster(), distinct.references[i])) << "frame " << i;
+}
+
+// A store of tiny rasters of one byte a pixel whose pending frames the fake fills with their index + 1.
+TEST(FrameStore, HandsOutAPendingFrameOnlyOnceItIsDecoded) {
+  constexpr std::size_t count = 5;
+  std::vector<std::vector<unsigned char>> pixels(count, std::vector<unsigned char>(8, 0));
+  std::vector<FramePicture> pictures;
+  for (auto& frame : pixels)
+    pictures.emplace_back(Raster{frame.data(), 2, 1, 8, PixelLayout::rgba});
+  auto pending = std::make_unique<PendingFrames>(count, [&pixels](std::size_t index) {
+    std::ranges::fill(pixels[index], static_cast<unsigned char>(index + 1));
+  });
+  FrameStore store(FrameMemory(), std::move(pictures), std::move(pending));
+  const auto first_byte = [](const FramePicture& frame) { return frame.raster().pixels[0]; };
+
+  const FramePicture& far = store.decoded(3);
+  EXPECT_EQ(&far, &store.at(3));
+  EXPECT_EQ(first_byte(far), 4);
+  EXPECT_EQ(first_byte(store.at(2)), 0) << "a frame not asked for is left for later";
+  EXPECT_EQ(first_byte(store.decoded(0)), 1);
+  EXPECT_THROW((void)store.decoded(count), std::out_of_range);
+  // The rest, in a wait with time for all of them.
+  ScriptedClock clock;
+  store.decode_pending_until(clock, clock.now() + std::chrono::seconds(1));
+  for (std::size_t i = 0; i < count; ++i)
+    EXPECT_EQ(first_byte(store.at(i)), i + 1) << "frame " << i;
+}
+
+TEST(FrameStore, KnowsTheIndexOfItsOwnFramesOnly) {
+  std::vector<unsigned char> pixels(4 * 4, 0);
+  std::vector<FramePicture> pictures;
+  for (int i = 0; i < 3; ++i)
+    pictures.emplace_back(Raster{pixels.data() + 4 * i, 1, 1, 4, PixelLayout::rgba});
+  const FrameStore store(FrameMemory(), std::move(pictures));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(store.index_of(store.at(i)), i);
+  const FramePicture stranger(Raster{pixels.data() + 12, 1, 1, 4, PixelLayout::rgba});
+  EXPECT_THROW((void)store.index_of(stranger), std::out_of_range);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// Frames decoded when first asked for, or in order whenever there is time, each exactly once; and the store
-// that hands them out decoded. The decoding is a fake that writes the frame's index into its pixels and
-// costs time on a scripted clock.
+// Frames decoded when first asked for, or in order whenever there is time, each exactly once. The decoding
+// is a fake that counts what it decodes and costs time on a scripted clock.
 #include "presentation/pending_frames.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "presentation/frame_store.h"
 #include "presentation/monotonic_clock.h"
 #include "tests/support/scripted_clock.h"
 
@@ -115,41 +113,6 @@ TEST(PendingFrames, AWaitGoesOnWhereTheLastOneStoppedAndSkipsFramesShownMeanwhil
   frames.decode_until(clock, clock.now() + 30ms);  // 7, and then none is left
   EXPECT_EQ(fake.order, (std::vector<std::size_t>{0, 1, 2, 4, 3, 5, 6, 7}));
   EXPECT_TRUE(frames.all_decoded());
-}
-
-// A store of tiny one-byte-a-pixel surfaces whose pending frames the fake fills with their index + 1.
-TEST(FrameStore, HandsOutAPendingFrameOnlyOnceItIsDecoded) {
-  constexpr std::size_t count = 5;
-  std::vector<FramePicture> pictures;
-  for (std::size_t i = 0; i < count; ++i) {
-    SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 8, SDL_PIXELFORMAT_INDEX8));
-    ASSERT_TRUE(surface);
-    SDL_memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * surface->h);
-    pictures.emplace_back(std::move(surface));
-  }
-  std::vector<SDL_Surface*> surfaces;
-  for (const auto& picture : pictures)
-    surfaces.push_back(&picture.surface());
-  auto pending = std::make_unique<PendingFrames>(count, [&surfaces](std::size_t index) {
-    SDL_Surface& s = *surfaces[index];
-    SDL_memset(s.pixels, static_cast<int>(index + 1), static_cast<std::size_t>(s.pitch) * s.h);
-  });
-  FrameStore store(FrameMemory(), std::move(pictures), std::move(pending));
-  const auto first_pixel = [](const FramePicture& frame) {
-    return static_cast<const unsigned char*>(frame.surface().pixels)[0];
-  };
-
-  const FramePicture& far = store.decoded(3);
-  EXPECT_EQ(&far, &store.at(3));
-  EXPECT_EQ(first_pixel(far), 4);
-  EXPECT_EQ(first_pixel(store.at(2)), 0) << "a frame not asked for is left for later";
-  EXPECT_EQ(first_pixel(store.decoded(0)), 1);
-  EXPECT_THROW((void)store.decoded(count), std::out_of_range);
-  // The rest, in a wait with time for all of them.
-  ScriptedClock clock;
-  store.decode_pending_until(clock, clock.now() + 1s);
-  for (std::size_t i = 0; i < count; ++i)
-    EXPECT_EQ(first_pixel(store.at(i)), i + 1) << "frame " << i;
 }
 
 }  // namespace

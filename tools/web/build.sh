@@ -2,9 +2,9 @@
 # Builds the program for a web page on Debian 12 or 13, with Debian's emscripten, and tests it in a browser.
 # One command:
 #   bash tools/web/build.sh
-# It installs what is missing (emscripten, Node.js, CMake, the browsers the tests drive, djpeg), builds static
-# SDL2 and libjpeg-turbo for WebAssembly from Debian's source packages into a cache (a second run reuses
-# them), builds into build-web/
+# It installs what is missing (emscripten, Node.js, CMake, the browsers the tests drive, djpeg), builds a
+# static libjpeg-turbo for WebAssembly from Debian's source package into a cache (a second run reuses it),
+# builds into build-web/
 #   index.html       the page to host
 #   quillomat.js     the program's loader, which the page runs
 #   quillomat.wasm   the program, with the frames inside
@@ -43,7 +43,7 @@ fi
 step "source packages"
 enable_source_packages
 
-step "SDL2 and libjpeg-turbo for WebAssembly"
+step "libjpeg-turbo for WebAssembly"
 dependencies=$(QUILLOMAT_JOBS=$jobs bash tools/web/build-dependencies.sh "$toolchain" | tail -n 1)
 
 step "quillomat.wasm"

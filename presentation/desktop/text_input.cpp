@@ -1,4 +1,4 @@
-#include "presentation/text_input.h"
+#include "presentation/desktop/text_input.h"
 
 #include <cstddef>
 

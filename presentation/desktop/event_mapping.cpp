@@ -1,14 +1,14 @@
-#include "presentation/event_mapping.h"
+#include "presentation/desktop/event_mapping.h"
 
+#include "presentation/desktop/text_input.h"
 #include "presentation/picture_area.h"
-#include "presentation/text_input.h"
 
 namespace quillomat {
 namespace {
 
 constexpr char16_t escape_code = 27;
 
-// Buttons held, as the handlers count them: left 1, right 2, middle 4.
+// Buttons held, as the program counts them: left 1, right 2, middle 4.
 std::int16_t button_code(Uint32 sdl_buttons) {
   std::int16_t code = 0;
   if ((sdl_buttons & SDL_BUTTON_LMASK) != 0) code |= 1;
@@ -17,7 +17,7 @@ std::int16_t button_code(Uint32 sdl_buttons) {
   return code;
 }
 
-// Modifier keys held, as the handlers count them: shift 1, control 2, alt 4.
+// Modifier keys held, as the program counts them: shift 1, control 2, alt 4.
 std::int16_t modifier_code(Uint16 sdl_modifiers) {
   std::int16_t code = 0;
   if ((sdl_modifiers & KMOD_SHIFT) != 0) code |= 1;
@@ -28,70 +28,73 @@ std::int16_t modifier_code(Uint16 sdl_modifiers) {
 
 }  // namespace
 
-WindowRequest EventMapping::deliver(const SDL_Event& event, EventHandlers& handlers) {
+bool is_close_request(const SDL_Event& event) {
+  return event.type == SDL_QUIT ||
+         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+void EventMapping::deliver(const SDL_Event& event, WindowInput& input) {
+  if (is_close_request(event)) {
+    input.close_requested();
+    return;
+  }
   switch (event.type) {
     case SDL_TEXTINPUT:
       for (const char16_t code : utf16_code_units(event.text.text))
-        handlers.Picture1_KeyPress(code);
+        input.typed(code);
       break;
     case SDL_KEYDOWN:
       modifiers_ = modifier_code(event.key.keysym.mod);
       // Escape types no text, yet it is the one control character the picture area acts on.
-      if (event.key.keysym.sym == SDLK_ESCAPE) handlers.Picture1_KeyPress(escape_code);
+      if (event.key.keysym.sym == SDLK_ESCAPE) input.typed(escape_code);
       break;
     case SDL_KEYUP:
       modifiers_ = modifier_code(event.key.keysym.mod);
       break;
     case SDL_MOUSEMOTION:
-      deliver_motion(event.motion, handlers);
+      deliver_motion(event.motion, input);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      deliver_press(event.button, handlers);
+      deliver_press(event.button, input);
       break;
     case SDL_MOUSEBUTTONUP:
-      deliver_release(event.button, handlers);
+      deliver_release(event.button, input);
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) return WindowRequest::repaint;
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return WindowRequest::close;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) input.repaint_requested();
       break;
-    case SDL_QUIT:
-      return WindowRequest::close;
     default:
       break;
   }
-  return WindowRequest::none;
 }
 
-void EventMapping::deliver_motion(const SDL_MouseMotionEvent& motion, EventHandlers& handlers) {
+void EventMapping::deliver_motion(const SDL_MouseMotionEvent& motion, WindowInput& input) {
   // A release the window never saw (its grab was broken) must not keep the pointer bound to the area.
   held_from_area_ &= motion.state;
-  if (!picture_area::inner_contains(motion.x, motion.y) && held_from_area_ == 0) return;
-  handlers.Picture1_MouseMove(button_code(motion.state), modifiers_, picture_area::unit_x(motion.x),
-                              picture_area::unit_y(motion.y));
+  input.pointer_moved({motion.x, motion.y, button_code(motion.state), modifiers_, held_from_area_ != 0});
 }
 
-void EventMapping::deliver_press(const SDL_MouseButtonEvent& press, EventHandlers& handlers) {
+void EventMapping::deliver_press(const SDL_MouseButtonEvent& press, WindowInput& input) {
   if (!picture_area::contains(press.x, press.y)) return;
   const Uint32 button = SDL_BUTTON(press.button);
   held_from_area_ |= button;
   // Every second press in a row is a double click; the click of the first was delivered on its release.
   if (press.clicks >= 2 && press.clicks % 2 == 0) {
     double_click_presses_ |= button;
-    handlers.Picture1_DblClick();
+    input.double_clicked();
   } else {
     double_click_presses_ &= ~button;
   }
 }
 
-void EventMapping::deliver_release(const SDL_MouseButtonEvent& release, EventHandlers& handlers) {
+void EventMapping::deliver_release(const SDL_MouseButtonEvent& release, WindowInput& input) {
   const Uint32 button = SDL_BUTTON(release.button);
   const bool pressed_over_area = (held_from_area_ & button) != 0;
   const bool ends_double_click = (double_click_presses_ & button) != 0;
   held_from_area_ &= ~button;
   double_click_presses_ &= ~button;
   if (pressed_over_area && !ends_double_click && picture_area::contains(release.x, release.y))
-    handlers.Picture1_Click();
+    input.clicked();
 }
 
 }  // namespace quillomat

@@ -1,8 +1,10 @@
 // The line an SDL call's failure ends the program with.
-#include "presentation/presentation_failure.h"
+#include "presentation/desktop/sdl_call_failure.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "presentation/presentation_failure.h"
 
 namespace quillomat {
 namespace {

@@ -1,6 +1,8 @@
-#include "presentation/presentation_failure.h"
+#include "presentation/desktop/sdl_call_failure.h"
 
 #include <SDL.h>
+
+#include "presentation/presentation_failure.h"
 
 namespace quillomat {
 

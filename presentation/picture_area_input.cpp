@@ -1,0 +1,33 @@
+#include "presentation/picture_area_input.h"
+
+#include "presentation/picture_area.h"
+
+namespace quillomat {
+
+void PictureAreaInput::typed(char16_t code) {
+  handlers_.Picture1_KeyPress(code);
+}
+
+void PictureAreaInput::pointer_moved(const PointerMotion& motion) {
+  if (!motion.captured && !picture_area::inner_contains(motion.x, motion.y)) return;
+  handlers_.Picture1_MouseMove(motion.buttons, motion.modifiers, picture_area::unit_x(motion.x),
+                               picture_area::unit_y(motion.y));
+}
+
+void PictureAreaInput::clicked() {
+  handlers_.Picture1_Click();
+}
+
+void PictureAreaInput::double_clicked() {
+  handlers_.Picture1_DblClick();
+}
+
+void PictureAreaInput::close_requested() {
+  window_.close();
+}
+
+void PictureAreaInput::repaint_requested() {
+  window_.repaint();
+}
+
+}  // namespace quillomat
