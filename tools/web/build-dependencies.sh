@@ -21,11 +21,14 @@ configure_command=(emcmake cmake)
 # libjpeg-turbo with the TurboJPEG interface, static only, in plain C (WebAssembly has no SIMD code of its own
 # here), and without what the program never calls and the build lets go: arithmetic coding, which baseline
 # frames do not use. What the decompressor always links (colour quantizing among it) its build cannot leave
-# out; TurboJPEG's functions for compressing and transforming the linker drops, as nothing calls them.
+# out; TurboJPEG's functions for compressing and transforming the linker drops, as nothing calls them. It is
+# built for size: its code in the page's program is 95 kB instead of 119, for about a tenth more time a
+# frame (1.2 ms instead of 1.1 under Node.js, 48 frames decoded three times), a frame at most per display
+# refresh.
 # The sizes of size_t and unsigned long (4 bytes on wasm32) are given: emscripten's check would measure them
 # by running a test program under Node.js, which cannot run what emscripten 3.1.6 makes (Node.js 20 fails on
 # the option for WebAssembly threads emcmake adds, and without it on the fetch of the .wasm).
-jpeg_options=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DWITH_SIMD=OFF
+jpeg_options=(-DCMAKE_BUILD_TYPE=MinSizeRel -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DWITH_SIMD=OFF
   -DWITH_ARITH_DEC=OFF -DWITH_ARITH_ENC=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4)
 
 build_cross_libraries web "$1"
