@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace quillomat::test {
 namespace {
@@ -24,7 +25,7 @@ constexpr auto server_start_limit = std::chrono::seconds(10);
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(int depth) {
   // The server writes the display number it chose to this pipe once it accepts connections.
   int fds[2] = {-1, -1};
   if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -34,7 +35,7 @@ XvfbServer::XvfbServer() {
     throw std::runtime_error(std::string("fcntl: ") + std::strerror(errno));
   server_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(write_end.fd), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                               "1024x768x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
       environment_without({}));
   close(write_end.fd);
   write_end.fd = -1;

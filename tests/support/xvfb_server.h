@@ -7,11 +7,11 @@
 
 namespace quillomat::test {
 
-// A private virtual X server for one test, 1024 x 768 at 24 bits, on a display number the server picks
-// itself among the free ones. It is stopped when this goes out of scope.
+// A private virtual X server for one test, 1024 x 768 at `depth` bits (24 unless a test asks for another),
+// on a display number the server picks itself among the free ones. It is stopped when this goes out of scope.
 class XvfbServer {
  public:
-  XvfbServer();
+  explicit XvfbServer(int depth = 24);
 
   // ":N", for DISPLAY.
   [[nodiscard]] const std::string& display_name() const { return display_name_; }
