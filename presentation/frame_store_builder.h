@@ -27,8 +27,8 @@ inline constexpr DecodingPolicy platform_decoding_policy = DecodingPolicy::QUILL
 class FrameStoreBuilder {
  public:
   // Defined here, so that a program built for one policy, named by a constant, holds only that policy's
-  // code: the other policy's is left out where the linker drops what nothing calls, which the builds ask of
-  // it (--gc-sections on the desktop, and WebAssembly's linker always).
+  // code: the other policy's is left out where the linker drops what nothing calls, as WebAssembly's linker
+  // always does and the Linux build asks of its linker (--gc-sections); the Windows program keeps it.
   FrameStoreBuilder(std::span<const std::span<const unsigned char>> streams, PixelLayout expected_layout,
                     DecodingPolicy policy)
       : decoding_(policy == DecodingPolicy::all_now ? decode_all_now(streams, expected_layout)
