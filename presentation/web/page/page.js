@@ -26,7 +26,10 @@ var pageScript = document.currentScript ? document.currentScript.dataset : {};
 var canUnpack = typeof DecompressionStream === 'function';
 var programFile = canUnpack ? pageScript.program : pageScript.plainProgram;
 var loaderFile = pageScript.loader;
-var sizes = {compressed: Number(pageScript.programSize) || 0, plain: Number(pageScript.plainProgramSize) || 0};
+var sizes = {
+  compressed: Number(pageScript.programSize) || 0,
+  plain: Number(pageScript.plainProgramSize) || 0,
+};
 var download = {received: 0, total: 0};  // bytes of the program; a total of 0: not known
 var programResponse =
     programFile && typeof WebAssembly === 'object' ? fetch(programFile, {credentials: 'same-origin'}) : null;

@@ -4,15 +4,18 @@ import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
 
-import {expectFrameZeroAtStart, expectKeysKept, framesSeen, loadWithProgramHeld, partsShown, stageParts, startTurnMs,
-        startUpTurns, watchKeys} from '../lib/case_steps.mjs';
+import {
+  expectFrameZeroAtStart, expectKeysKept, framesSeen, loadWithProgramHeld, partsShown, stageParts, startTurnMs,
+  startUpTurns, watchKeys,
+} from '../lib/case_steps.mjs';
 import {median} from '../lib/frame_steps.mjs';
 import {pictureDifference} from '../lib/reference_frames.mjs';
 
 // The ways the program can fail to load, each with the one line the page shows for it. `arrange` sets the
 // failure up for the next load of the page. `oneFile`: the case runs against the page in one file too, or
 // ('only') there alone.
-const chromiumLogs404 = /^error: Failed to load resource: the server responded with a status of 404 \(Not Found\)$/;
+const chromiumLogs404 =
+    /^error: Failed to load resource: the server responded with a status of 404 \(Not Found\)$/;
 const loadFailures = [
   {
     what: 'quillomat.wasm-gzip is not there',

@@ -144,8 +144,8 @@ export async function partsShown(session) {
 }
 
 // Loads the page afresh with its program's download caught a third of the way: the server sends the headers
-// and that much of quillomat.wasm-gzip, as a host would (`sent`: see serveFiles' holdNext), and holds the rest
-// back until `release()` (a minute at most). Waits until the page's progress bar counts part of the program
+// and that much of quillomat.wasm-gzip, as a host would (`sent`: see serveFiles' holdNext), and holds the
+// rest back until `release()` (a minute at most). Waits until the page's progress bar counts part of the program
 // against its whole size, which the page has from the build: the compressed size, or the plain one where the
 // browser unpacks the program on its way. `counted` tells whether it did; sent as it is, the bar must count
 // exactly the bytes sent.
