@@ -108,8 +108,9 @@ function withFirstBytes(body, count, fetching) {
   });
 }
 
-// `packed` unpacked by the browser's gzip decoder; `unpacking.failed` says whether the decoder failed
-// (damaged or cut short), as apart from a failure to fetch, which reaches it first.
+// `packed` unpacked by the browser's gzip decoder. Where the decoder fails (the program damaged or cut
+// short), `unpacking.failed` says so and the program ends there, which its compiler then finds short of a
+// whole module; a failure to fetch, which reaches the decoder first, goes on as it is.
 function unpacked(packed, fetching, unpacking) {
   var reader = packed.pipeThrough(new DecompressionStream('gzip')).getReader();
   return new ReadableStream({
@@ -121,8 +122,9 @@ function unpacked(packed, fetching, unpacking) {
           controller.enqueue(result.value);
         }
       }, function(error) {
-        unpacking.failed = !fetching.failed;
-        throw error;
+        if (fetching.failed) throw error;
+        unpacking.failed = true;
+        controller.close();
       });
     },
     cancel: function(reason) { return reader.cancel(reason); },
@@ -147,8 +149,11 @@ function compile(file, responded) {
       showProgress();
       if (packed && !canUnpack) throw new Error(file + ' is compressed, and this browser cannot unpack it');
       var program = packed ? unpacked(body.stream, fetching, unpacking) : body.stream;
-      return WebAssembly.compileStreaming(
-          new Response(program, {headers: {'Content-Type': 'application/wasm'}}));
+      return WebAssembly.compileStreaming(new Response(program, {headers: {'Content-Type': 'application/wasm'}}))
+          .then(function(module) {
+            if (unpacking.failed) throw new Error('the program did not unpack');
+            return module;
+          });
     });
   });
   compiled = compiled.catch(function(error) { throw new Error(loadFailure(file, error, unpacking)); });
