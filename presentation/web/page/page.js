@@ -145,7 +145,8 @@ function compile(file, responded) {
     }
     return withFirstBytes(response.body, wasmMagic.length, fetching).then(function(body) {
       var packed = startsWith(body.first, gzipMagic);
-      download.total = packed ? sizes.compressed : sizes.plain;
+      // Bytes that are neither gzip's nor a program's have no known size; the compiler rejects them.
+      download.total = packed ? sizes.compressed : startsWith(body.first, wasmMagic) ? sizes.plain : 0;
       showProgress();
       if (packed && !canUnpack) throw new Error(file + ' is compressed, and this browser cannot unpack it');
       var program = packed ? unpacked(body.stream, fetching, unpacking) : body.stream;
