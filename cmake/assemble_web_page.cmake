@@ -1,17 +1,23 @@
-# Makes a web page from the page's template: its script inline, frame 0 inside it, and the program's loader.
-#   cmake -DTEMPLATE=page.html -DPAGE_SCRIPT=page.js -DFIRST_FRAME=frame00.jpg -DOUTPUT=index.html
-#         (-DLOADER_SCRIPT=quillomat.js | -DLOADER_FILE=quillomat.js -DPROGRAM_FILE=quillomat.wasm) -P this file
-# LOADER_SCRIPT puts the loader, with the program inside it, last in the page's body, so that the page is
-# shown before it runs: one file that needs nothing beside it. LOADER_FILE and PROGRAM_FILE name the loader
-# and the program the page fetches from beside it, as the page script's data-loader and data-program. Frame 0 goes into the page as a data: URL, so that the page
-# shows it as soon as it is there.
+# Makes a web page from the page's template: its script and style inline, frame 0 inside it, and the way to the
+# program. The script and the style are given as visitors download them (minified by the build), and the script
+# is parsed by Node.js (NODE) as it stands in the page: a page whose script would not run is not made.
+#   cmake -DTEMPLATE=page.html -DPAGE_SCRIPT=page.js -DPAGE_STYLE=page.css -DFIRST_FRAME=frame00.jpg -DCAPTION=TEXT
+#         -DLOADER=quillomat.js -DPROGRAM=quillomat.wasm-gzip -DPLAIN_PROGRAM=quillomat.wasm
+#         -DFORM=hosted|one-file -DNODE=node -DOUTPUT=page.html -P this file
+# hosted: the page names the loader, the compressed program and the plain one, which lie beside it, in its
+# script's data attributes. one-file: the compressed program (in base64) and the loader go last in the page's
+# body, so that the page is shown before they are read: one file that needs nothing beside it. Either way the
+# page holds the two programs' sizes, for its progress bar, and frame 0 as a data: URL, so that it shows it as
+# soon as it is there. The caption fills the page's <title> and heading.
 cmake_minimum_required(VERSION 3.16)
 
-foreach(required IN ITEMS TEMPLATE PAGE_SCRIPT FIRST_FRAME OUTPUT)
+foreach(required IN ITEMS TEMPLATE PAGE_SCRIPT PAGE_STYLE FIRST_FRAME NODE CAPTION LOADER PROGRAM PLAIN_PROGRAM FORM OUTPUT)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "assemble_web_page: ${required} is not set")
   endif()
 endforeach()
+
+find_program(BASE64 base64 REQUIRED)
 
 # Text inside a <script> element ends at the first "</script": a script that holds one in a string keeps
 # its meaning with the slash escaped.
@@ -21,64 +27,59 @@ function(read_script path out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The file's bytes in base64 (RFC 4648, padded), as a data: URL holds them.
+# The file's bytes in base64 (RFC 4648, padded, on one line), as a data: URL holds them.
 function(read_base64 path out)
-  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
-  file(READ ${path} hex HEX)
-  string(LENGTH "${hex}" hex_length)
-  set(text "")
-  set(at 0)
-  while(at LESS hex_length)
-    # Three bytes (six hex digits) make four characters; a last group of one or two bytes is padded.
-    string(SUBSTRING "${hex}" ${at} 6 group)
-    string(LENGTH "${group}" group_length)
-    math(EXPR characters "${group_length} / 2 + 1")
-    while(group_length LESS 6)
-      string(APPEND group "0")
-      math(EXPR group_length "${group_length} + 1")
-    endwhile()
-    math(EXPR bits "0x${group}")
-    foreach(shift IN ITEMS 18 12 6 0)
-      if(characters GREATER 0)
-        math(EXPR index "(${bits} >> ${shift}) & 63")
-        string(SUBSTRING "${alphabet}" ${index} 1 character)
-        string(APPEND text "${character}")
-        math(EXPR characters "${characters} - 1")
-      else()
-        string(APPEND text "=")
-      endif()
-    endforeach()
-    math(EXPR at "${at} + 6")
-  endwhile()
+  execute_process(COMMAND ${BASE64} -w0 ${path} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "assemble_web_page: base64 could not read ${path}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Text as it stands in HTML's text and attributes.
+function(html_text text out)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 read_script(${PAGE_SCRIPT} page_script)
-# The comments of the page's script and style are for their readers here, not for every visitor's download:
-# the script's comment lines and the comments at the ends of its lines (it has no "//" in a string), the
-# style's comments, and the indentation and blank lines of both and of the page (none of its text is
-# preformatted across lines).
-string(REGEX REPLACE "^[ \t]*//[^\n]*\n" "" page_script "${page_script}")
-string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" page_script "${page_script}")
-string(REGEX REPLACE " +//[^\n]*" "" page_script "${page_script}")
-string(REGEX REPLACE "\n[ \t\n]+" "\n" page_script "${page_script}")
+file(READ ${PAGE_STYLE} page_style)
+string(STRIP "${page_style}" page_style)
+# The script as it stands in the page, parsed (not run) by Node.js.
+set(script_check ${OUTPUT}.script.js)
+file(WRITE ${script_check} "${page_script}")
+execute_process(COMMAND ${NODE} --check ${script_check} RESULT_VARIABLE broken ERROR_VARIABLE why)
+file(REMOVE ${script_check})
+if(broken)
+  message(FATAL_ERROR "assemble_web_page: the page's script would not run in ${OUTPUT}:\n${why}")
+endif()
 read_base64(${FIRST_FRAME} first_frame)
-if(DEFINED LOADER_SCRIPT)
-  read_script(${LOADER_SCRIPT} loader)
-  set(program_loader "<script id=\"loader\">\n${loader}\n</script>")
-  set(page_script_attributes "")
-elseif(DEFINED LOADER_FILE AND DEFINED PROGRAM_FILE)
+html_text("${CAPTION}" caption)
+file(SIZE ${PROGRAM} program_size)
+file(SIZE ${PLAIN_PROGRAM} plain_program_size)
+set(page_script_attributes " data-program-size=\"${program_size}\" data-plain-program-size=\"${plain_program_size}\"")
+if(FORM STREQUAL "hosted")
+  get_filename_component(loader_name ${LOADER} NAME)
+  get_filename_component(program_name ${PROGRAM} NAME)
+  get_filename_component(plain_program_name ${PLAIN_PROGRAM} NAME)
+  string(APPEND page_script_attributes
+    " data-loader=\"${loader_name}\" data-program=\"${program_name}\" data-plain-program=\"${plain_program_name}\"")
   set(program_loader "")
-  set(page_script_attributes " data-program=\"${PROGRAM_FILE}\" data-loader=\"${LOADER_FILE}\"")
+elseif(FORM STREQUAL "one-file")
+  read_base64(${PROGRAM} program)
+  read_script(${LOADER} loader)
+  set(program_loader
+    "<script id=\"program\" type=\"application/octet-stream\">${program}</script>\n<script id=\"loader\">\n${loader}\n</script>")
 else()
-  message(FATAL_ERROR "assemble_web_page: set LOADER_SCRIPT, or LOADER_FILE and PROGRAM_FILE")
+  message(FATAL_ERROR "assemble_web_page: FORM is hosted or one-file, not ${FORM}")
 endif()
 
 file(READ ${TEMPLATE} page)
-string(REGEX REPLACE "\n? */\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" page "${page}")
-string(REGEX REPLACE "\n[ \t\n]+" "\n" page "${page}")
-# The loader last: it is by far the largest, and the program inside it may hold "@" signs.
-foreach(name IN ITEMS page_script_attributes first_frame page_script program_loader)
+# The loader last: it is by far the largest, and it may hold "@" signs.
+foreach(name IN ITEMS caption page_style page_script_attributes first_frame page_script program_loader)
   string(REPLACE "@${name}@" "${${name}}" page "${page}")
 endforeach()
 file(WRITE ${OUTPUT} "${page}")

@@ -35,7 +35,8 @@ const rounds = Number(options.rounds);
 const seconds = Number(options.seconds);
 const starts = Number(options.starts);
 const here = path.dirname(new URL(import.meta.url).pathname);
-const pageFiles = ['index.html', 'quillomat.js', 'quillomat.wasm'];
+// What the page loads: the program compressed, which the page unpacks as it arrives.
+const pageFiles = ['index.html', 'quillomat.js', 'quillomat.wasm-gzip'];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const load = os.loadavg().map((v) => v.toFixed(2)).join(' ');
 
@@ -164,10 +165,11 @@ function firstContentfulPaint() {
   });
 }
 
-// In the page: when it said it runs, and when quillomat.wasm had fully arrived (null for either it has not).
+// In the page: when it said it runs, and when quillomat.wasm-gzip had fully arrived (null for either it has
+// not).
 function startMarks() {
   const module = performance.getEntriesByType('resource')
-                     .find((entry) => new URL(entry.name).pathname.endsWith('/quillomat.wasm'));
+                     .find((entry) => new URL(entry.name).pathname.endsWith('/quillomat.wasm-gzip'));
   return {running: window.__runningAt, moduleArrived: module === undefined ? null : module.responseEnd};
 }
 
@@ -186,7 +188,7 @@ const phoneNetwork = {
 // With `network`, every page's requests go through Chromium's network emulation at those rates, its cache
 // disabled. A page that painted something else (the program's failure, say) fails the measurement: each page
 // must reach its running state. Per page: milliseconds `painted`, `running` (null where the page has no such
-// state), and `moduleArrived`, the end of quillomat.wasm's response (null where the page loads none).
+// state), and `moduleArrived`, the end of quillomat.wasm-gzip's response (null where the page loads none).
 async function coldStarts(network = null) {
   const {browser, close} = await startBrowser('chromium');
   const results = showing.map(() => ({painted: [], running: [], moduleArrived: []}));
@@ -219,7 +221,7 @@ async function coldStarts(network = null) {
         console.log(
             `${label}, start ${i + 1}, ${contender.name}: first picture ${painted.toFixed(0)} ms` +
             (running === null ? '' : `, runs at ${running.toFixed(0)} ms`) +
-            (moduleArrived === null ? '' : `, quillomat.wasm arrived at ${moduleArrived.toFixed(0)} ms`));
+            (moduleArrived === null ? '' : `, quillomat.wasm-gzip arrived at ${moduleArrived.toFixed(0)} ms`));
         await context.close();
       }
   } finally {
@@ -392,7 +394,7 @@ lines.push(
 const slow = startsTable(slowed);
 if (moduleArrived.length > 0)
   lines.push(
-      `The program's \`quillomat.wasm\` had fully arrived (its response's end, Resource Timing) at ` +
+      `The program's \`quillomat.wasm-gzip\` had fully arrived (its response's end, Resource Timing) at ` +
           `${range(moduleArrived, 0)} ms.`,
       '');
 lines.push(

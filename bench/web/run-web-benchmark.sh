@@ -16,7 +16,7 @@ arguments=("$@")
 for ((i = 0; i < ${#arguments[@]}; i++)); do
   if [ "${arguments[i]}" = --site ]; then site=${arguments[i + 1]:-}; fi
 done
-for file in index.html quillomat.js quillomat.wasm; do
+for file in index.html quillomat.js quillomat.wasm-gzip; do
   if [ ! -f "$site/$file" ]; then
     echo "run-web-benchmark: $site/$file is missing: build the web page first (bash tools/web/build.sh)" >&2
     exit 1

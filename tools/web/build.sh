@@ -2,14 +2,16 @@
 # Builds the program for a web page on Debian 12 or 13, with Debian's emscripten, and tests it in a browser.
 # One command:
 #   bash tools/web/build.sh
-# It installs what is missing (emscripten, Node.js, CMake, the browsers the tests drive, djpeg), builds a
-# static libjpeg-turbo for WebAssembly from Debian's source package into a cache (a second run reuses it),
-# builds into build-web/
-#   index.html       the page to host
-#   quillomat.js     the program's loader, which the page runs
-#   quillomat.wasm   the program, with the frames inside
-#   quillomat.html   the page, the loader and the program in one file, which also runs opened from disk
-# runs the browser tests (ctest) and prints the three files' sizes, as they are and compressed.
+# It installs what is missing (emscripten, Node.js, CMake, esbuild, the browsers the tests drive, djpeg),
+# builds a static libjpeg-turbo for WebAssembly from Debian's source package into a cache (a second run reuses
+# it), builds into build-web/
+#   index.html           the page to host
+#   quillomat.js         the program's loader, which the page runs
+#   quillomat.wasm-gzip  the program, with the frames inside, compressed: what the page fetches
+#   quillomat.wasm       the same program as it is, for a browser that cannot unpack the other
+#   quillomat.html       the page, the loader and the compressed program in one file, which also runs opened
+#                        from disk
+# runs the browser tests (ctest) and prints the files' sizes, as they are and compressed.
 # QUILLOMAT_JOBS sets the parallel jobs (default 2).
 set -euo pipefail
 
@@ -25,9 +27,10 @@ configure_command=(emcmake cmake)
 require_debian
 
 step "installing what is missing"
-# ca-certificates: the browser tests' driver comes from the npm registry over TLS. webkit2gtk-driver brings
-# WebKitGTK's WebDriver and the MiniBrowser it drives, which needs an X display: Xvfb's.
-packages=(emscripten nodejs cmake make dpkg-dev python3 ca-certificates chromium firefox-esr
+# esbuild minifies the page's script and style. ca-certificates: the browser tests' driver comes from the npm
+# registry over TLS. webkit2gtk-driver brings WebKitGTK's WebDriver and the MiniBrowser it drives, which needs
+# an X display: Xvfb's.
+packages=(emscripten nodejs esbuild cmake make dpkg-dev python3 ca-certificates chromium firefox-esr
   webkit2gtk-driver xvfb libjpeg-turbo-progs)
 # The browser tests' driver comes from npm; a Node.js that brings its own npm needs no other.
 command -v npm > /dev/null || packages+=(npm)
@@ -54,8 +57,8 @@ step "tests in a browser"
 ctest --test-dir "$build" --output-on-failure
 
 step "done"
-printf '%-16s %10s %10s\n' file bytes gzip-9
-for file in index.html quillomat.js quillomat.wasm quillomat.html; do
+printf '%-20s %10s %10s\n' file bytes gzip-9
+for file in index.html quillomat.js quillomat.wasm-gzip quillomat.wasm quillomat.html; do
   [ -f "$build/$file" ] || fail "the build made no $build/$file"
-  printf '%-16s %10d %10d\n' "$file" "$(stat -c %s "$build/$file")" "$(gzip -9 -c "$build/$file" | wc -c)"
+  printf '%-20s %10d %10d\n' "$file" "$(stat -c %s "$build/$file")" "$(gzip -9 -c "$build/$file" | wc -c)"
 done

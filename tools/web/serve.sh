@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Serves the web build, build-web/, on this machine only, for a browser here:
 #   bash tools/web/serve.sh [PORT]   (default 8000)
-# Any static web server does as well; the page needs nothing but its three files.
+# Any static web server does as well; the page needs nothing but its four files.
 set -euo pipefail
 
 cd "$(dirname "$0")/../.."

@@ -14,46 +14,150 @@
 // The characters the program takes as commands, beside Escape.
 var commandCharacters = ' +-*/,.';
 
-// The program's code. In the page to host it is a file beside the page, named by this script's
-// data-program, and so is the loader, named by its data-loader. The page asks for the program at once, and
-// reads and compiles it once the page has been rendered (see afterFirstRendering), once for all its starts,
-// showing how much of it has arrived. In the page in one file it is inside the loader, which compiles it
-// itself.
-var programFile = document.currentScript ? document.currentScript.dataset.program : undefined;
-var loaderFile = document.currentScript ? document.currentScript.dataset.loader : undefined;
+// The program's code. The page to host has it beside the page twice, named by this script's data
+// attributes: compressed with gzip (data-program), which the page unpacks through the browser's own
+// DecompressionStream, and as it is (data-plain-program), for a browser without one. The page in one file
+// holds the compressed program itself, in base64 in its element "program". The build writes both sizes into
+// the page (data-program-size, data-plain-program-size), so the progress counts against a known total
+// whatever the host sends. The loader is a file beside the page (data-loader), or inside the page in one
+// file. The page asks for the program at once, and reads and compiles it once the page has been rendered
+// (see afterFirstRendering), once for all its starts, showing how much of it has arrived.
+var pageScript = document.currentScript ? document.currentScript.dataset : {};
+var canUnpack = typeof DecompressionStream === 'function';
+var programFile = canUnpack ? pageScript.program : pageScript.plainProgram;
+var loaderFile = pageScript.loader;
+var sizes = {
+  compressed: Number(pageScript.programSize) || 0,
+  plain: Number(pageScript.plainProgramSize) || 0,
+};
 var download = {received: 0, total: 0};  // bytes of the program; a total of 0: not known
 var programResponse =
     programFile && typeof WebAssembly === 'object' ? fetch(programFile, {credentials: 'same-origin'}) : null;
 var compiledProgram = null;
 
+// The first bytes of gzip's format and of WebAssembly's. A host may send the compressed program with
+// Content-Encoding: gzip, and the browser then hands the page the program unpacked: the bytes that arrive
+// say which it is, not the file's name.
+var gzipMagic = [0x1f, 0x8b];
+var wasmMagic = [0x00, 0x61, 0x73, 0x6d];
+function startsWith(bytes, magic) {
+  if (bytes.length < magic.length) return false;
+  for (var i = 0; i < magic.length; ++i)
+    if (bytes[i] !== magic[i]) return false;
+  return true;
+}
+
 // Why the program did not load, as the line the page shows.
-function loadFailure(file, error) {
+function loadFailure(file, error, unpacking) {
+  if (unpacking.failed) return file + ' is damaged: it does not unpack';
   if (typeof WebAssembly === 'object' && error instanceof WebAssembly.CompileError)
     return file + ' is not a WebAssembly program';
   if (error instanceof TypeError) return file + ' could not be fetched';
   return error && error.message ? error.message : String(error);
 }
 
+// The response's body as a stream whose first `count` bytes (fewer if it is shorter) are read already and
+// given as `first`; every byte read is counted as arrived. `fetching.failed` says whether reading the
+// response failed.
+function withFirstBytes(body, count, fetching) {
+  var reader = body.getReader();
+  var chunks = [];
+  var ended = false;
+  function read() {
+    return reader.read().then(function(result) {
+      if (result.done) {
+        ended = true;
+      } else {
+        download.received += result.value.byteLength;
+        showProgress();
+      }
+      return result;
+    }, function(error) {
+      fetching.failed = true;
+      throw error;
+    });
+  }
+  function readFirst(have) {
+    if (have >= count) return Promise.resolve();
+    return read().then(function(result) {
+      if (result.done) return undefined;
+      chunks.push(result.value);
+      return readFirst(have + result.value.byteLength);
+    });
+  }
+  return readFirst(0).then(function() {
+    var first = [];
+    for (var c = 0; c < chunks.length && first.length < count; ++c)
+      for (var i = 0; i < chunks[c].byteLength && first.length < count; ++i)
+        first.push(chunks[c][i]);
+    var stream = new ReadableStream({
+      pull: function(controller) {
+        if (chunks.length > 0) return controller.enqueue(chunks.shift());
+        if (ended) return controller.close();
+        return read().then(function(result) {
+          if (result.done) {
+            controller.close();
+          } else {
+            controller.enqueue(result.value);
+          }
+        });
+      },
+      cancel: function(reason) { return reader.cancel(reason); },
+    });
+    return {first: first, stream: stream};
+  });
+}
+
+// `packed` unpacked by the browser's gzip decoder. Where the decoder fails (the program damaged or cut
+// short), `unpacking.failed` says so and the program ends there, which its compiler then finds short of a
+// whole module; a failure to fetch, which reaches the decoder first, goes on as it is.
+function unpacked(packed, fetching, unpacking) {
+  var reader = packed.pipeThrough(new DecompressionStream('gzip')).getReader();
+  return new ReadableStream({
+    pull: function(controller) {
+      return reader.read().then(function(result) {
+        if (result.done) {
+          controller.close();
+        } else {
+          controller.enqueue(result.value);
+        }
+      }, function(error) {
+        if (fetching.failed) throw error;
+        unpacking.failed = true;
+        controller.close();
+      });
+    },
+    cancel: function(reason) { return reader.cancel(reason); },
+  });
+}
+
+// The program's module, compiled as it arrives: unpacked on the way where its bytes are gzip's.
 function compile(file, responded) {
+  var fetching = {failed: false};
+  var unpacking = {failed: false};
   var compiled = responded.then(function(response) {
     if (!response.ok) throw new Error(file + ': ' + response.status + ' ' + response.statusText);
-    // The Content-Length of a compressed answer counts other bytes than the ones read.
-    var length = Number(response.headers.get('Content-Length'));
-    if (length > 0 && !response.headers.get('Content-Encoding')) download.total = length;
-    showProgress();
-    if (!WebAssembly.compileStreaming || !response.body || typeof TransformStream !== 'function')
+    var streams = WebAssembly.compileStreaming && response.body && typeof ReadableStream === 'function';
+    if (!streams) {
+      download.total = sizes.plain;
+      showProgress();
       return response.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
-    var counted = response.body.pipeThrough(new TransformStream({
-      transform: function(chunk, controller) {
-        download.received += chunk.byteLength;
-        showProgress();
-        controller.enqueue(chunk);
-      },
-    }));
-    return WebAssembly.compileStreaming(
-        new Response(counted, {headers: {'Content-Type': 'application/wasm'}}));
+    }
+    return withFirstBytes(response.body, wasmMagic.length, fetching).then(function(body) {
+      var packed = startsWith(body.first, gzipMagic);
+      // Bytes that are neither gzip's nor a program's have no known size; the compiler rejects them.
+      download.total = packed ? sizes.compressed : startsWith(body.first, wasmMagic) ? sizes.plain : 0;
+      showProgress();
+      if (packed && !canUnpack) throw new Error(file + ' is compressed, and this browser cannot unpack it');
+      var program = packed ? unpacked(body.stream, fetching, unpacking) : body.stream;
+      return WebAssembly.compileStreaming(new Response(program, {headers: {'Content-Type': 'application/wasm'}}))
+          .then(function(module) {
+            if (unpacking.failed) throw new Error('the program did not unpack');
+            return module;
+          });
+    });
   });
-  compiled = compiled.catch(function(error) { throw new Error(loadFailure(file, error)); });
+  compiled = compiled.catch(function(error) { throw new Error(loadFailure(file, error, unpacking)); });
   // A failure is reported by the start that needs the program.
   compiled.catch(function() {});
   return compiled;
@@ -90,6 +194,16 @@ document.addEventListener('error', onLoaderEvent, true);
 // waits until the page has been rendered once: nothing of it holds back the page's first picture, frame 0.
 function afterFirstRendering() {
   rendered = true;
+  var inPage = document.getElementById('program');
+  if (inPage && typeof WebAssembly === 'object') {
+    if (canUnpack) {
+      programFile = 'the program inside the page';
+      programResponse = fetch('data:application/octet-stream;base64,' + inPage.textContent.trim());
+    } else {
+      compiledProgram = Promise.reject(new Error('this browser cannot unpack the program inside the page'));
+      compiledProgram.catch(function() {});
+    }
+  }
   if (programResponse) compiledProgram = compile(programFile, programResponse);
   if (loaderFile) {
     var script = document.createElement('script');
@@ -188,8 +302,8 @@ function showKeys() {
   page.keys.hidden = !coarse || state === 'ended' || state === 'failed';
 }
 
-// How much of the program has arrived, until it first runs: bytes of the total where the server told it,
-// indeterminate where it did not, and in the page in one file, which holds the program.
+// How much of the program has arrived, until it first runs: bytes of the size the build wrote into the page,
+// as compressed or as it is, whichever arrives; indeterminate until the first bytes say which.
 function showProgress() {
   if (!page || page.loading.hidden) return;
   if (download.total > 0) {

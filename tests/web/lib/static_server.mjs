@@ -5,6 +5,7 @@ import {createServer} from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
+import {gzipSync} from 'node:zlib';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -31,10 +32,15 @@ function withHeadScript(page, script) {
 // the tests' recorder before its own scripts in a browser whose driver cannot add scripts to a new document.
 // The next request for a file can be answered otherwise, once:
 //   delayNext(file, ms)            the answer held back by `ms`, as a slow network would;
-//   holdNext(file, {afterBytes, ms})
+//   holdNext(file, {afterBytes, ms, sent})
 //                                  the headers (with the whole Content-Length) and the first `afterBytes`
 //                                  bytes of the body sent, the rest held back until the function returned
-//                                  is called (or `ms` pass): a download caught half way;
+//                                  is called (or `ms` pass): a download caught half way. `sent` is how a
+//                                  host may send the file: 'as it is' (the default); 'labelled gzip', its
+//                                  bytes as they are with Content-Encoding: gzip (a host that takes a gzip
+//                                  file for an encoding, whereupon the browser unpacks it); 'compressed
+//                                  again', compressed by the server with gzip and sent in chunks, with no
+//                                  Content-Length;
 //   answerNext(file, {status, body, type})
 //                                  that status, body and Content-Type in place of the file.
 export async function serveFiles(root, files) {
@@ -77,13 +83,24 @@ export async function serveFiles(root, files) {
       if (name === 'index.html' && headScript !== null)
         body = Buffer.from(withHeadScript(body.toString('utf8'), headScript), 'utf8');
       const hold = next.hold;
-      if (hold !== undefined && !(hold.afterBytes > 0 && hold.afterBytes < body.length))
-        throw new Error(`${name} has ${body.length} bytes: cannot hold it back after ${hold.afterBytes}`);
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(name)] ?? 'application/octet-stream',
         'Content-Length': body.length,
         'Cache-Control': 'no-store',
-      });
+      };
+      const sent = hold?.sent ?? 'as it is';
+      if (sent === 'labelled gzip') {
+        headers['Content-Encoding'] = 'gzip';
+      } else if (sent === 'compressed again') {
+        body = gzipSync(body, {level: 9});
+        headers['Content-Encoding'] = 'gzip';
+        delete headers['Content-Length'];
+      } else if (sent !== 'as it is') {
+        throw new Error(`no way to send a file "${sent}"`);
+      }
+      if (hold !== undefined && !(hold.afterBytes > 0 && hold.afterBytes < body.length))
+        throw new Error(`${name} has ${body.length} bytes: cannot hold it back after ${hold.afterBytes}`);
+      response.writeHead(200, headers);
       if (hold !== undefined) {
         response.write(body.subarray(0, hold.afterBytes));
         await hold.released;
@@ -108,13 +125,13 @@ export async function serveFiles(root, files) {
     root,
     requests,
     delayNext: (file, ms) => nextAnswers.set(file, {delay: ms}),
-    holdNext: (file, {afterBytes, ms}) => {
+    holdNext: (file, {afterBytes, ms, sent}) => {
       let release;
       const released = new Promise((resolve) => {
         release = resolve;
       });
       if (ms !== undefined) setTimeout(release, ms).unref();
-      nextAnswers.set(file, {hold: {afterBytes, released}});
+      nextAnswers.set(file, {hold: {afterBytes, released, sent}});
       return release;
     },
     answerNext: (file, answer) => nextAnswers.set(file, {answer}),
