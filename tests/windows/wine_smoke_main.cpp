@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "quillomat/caption.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_matcher.h"
 #include "tests/support/reference_frames.h"
@@ -40,7 +41,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+const std::string caption{quillomat::window_caption};
 // Wine's first start of a program in a prefix loads a great deal; later starts take a second or two.
 constexpr auto window_limit = 120s;
 constexpr auto frame_limit = 10s;
