@@ -153,11 +153,22 @@ void check_window(ProgramUnderWine& run) {
         "a fixed size: the window manager is told 512 x 384 at least and at most");
 }
 
-void smoke(const std::string& exe, const std::vector<RgbPicture>& frames, const WinePrefix& prefix) {
-  ProgramUnderWine run(prefix, exe);
+// The window as it should be, with a frame of the animation in it pixel for pixel.
+void check_start(ProgramUnderWine& run, const std::vector<RgbPicture>& frames) {
   check_window(run);
   const Shown first = run.require_frame(frames, "after the start");
   check(true, "the picture at (2, 2) is frame " + list(first.frames) + " pixel for pixel");
+}
+
+void check_ends_on_escape(ProgramUnderWine& run) {
+  run.type(XK_Escape);
+  const int status = run.wait_for_exit();
+  check(status == 0, "Escape ends the program with status 0 (is " + std::to_string(status) + ")");
+}
+
+void smoke(const std::string& exe, const std::vector<RgbPicture>& frames, const WinePrefix& prefix) {
+  ProgramUnderWine run(prefix, exe);
+  check_start(run, frames);
 
   // '.' during the first run steps one frame and stops.
   run.type(XK_period);
@@ -197,19 +208,13 @@ void smoke(const std::string& exe, const std::vector<RgbPicture>& frames, const 
   }
   check(moves == 5, "'+' runs forwards: five moves forwards in a row, the last to frame " + list(last));
 
-  run.type(XK_Escape);
-  const int status = run.wait_for_exit();
-  check(status == 0, "Escape ends the program with status 0 (is " + std::to_string(status) + ")");
+  check_ends_on_escape(run);
 }
 
 void starts(const std::string& exe, const std::vector<RgbPicture>& frames, const WinePrefix& prefix) {
   ProgramUnderWine run(prefix, exe);
-  check_window(run);
-  const Shown first = run.require_frame(frames, "after the start");
-  check(true, "the picture at (2, 2) is frame " + list(first.frames) + " pixel for pixel");
-  run.type(XK_Escape);
-  const int status = run.wait_for_exit();
-  check(status == 0, "Escape ends the program with status 0 (is " + std::to_string(status) + ")");
+  check_start(run, frames);
+  check_ends_on_escape(run);
 }
 
 // A failure at start shows its one line in a message box as well as on stderr, and the program ends with
