@@ -1,12 +1,13 @@
 # Checks that the Windows program is what it is meant to be: a 64-bit window program (no console) that needs
 # nothing but the DLLs every Windows system has, with the PE hardening (relocatable at a random address in
 # the whole 64-bit space, no code run from data pages), stack protectors, and the version resource. Run as
-#   cmake -DOBJDUMP=<mingw objdump> -DBINARY=<quillomat.exe> -P check_pe.cmake
+#   cmake -DOBJDUMP=<mingw objdump> -DBINARY=<quillomat.exe> -DFILE_VERSION=<major.minor.patch.tweak>
+#         -DVERSION_TEXT=<the version's text, "1.00"> -P check_pe.cmake
 # and fails with one line per property that is missing. Prints the DLLs imported.
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/binary_checks.cmake)
-require_variables(OBJDUMP BINARY)
+require_variables(OBJDUMP BINARY FILE_VERSION VERSION_TEXT)
 
 read_binary(headers ${OBJDUMP} -p)
 read_binary(symbols ${OBJDUMP} -t)
@@ -21,13 +22,35 @@ require(headers "\n[ \t]*DYNAMIC_BASE" "a relocatable image loaded at a random a
 require(headers "\n[ \t]*NX_COMPAT" "data pages that cannot run (NX_COMPAT)")
 require(headers "\\.reloc" "the relocations that a random base needs (.reloc)")
 require(symbols "__stack_chk_fail" "stack protector (__stack_chk_fail)")
-# The version resource: its fixed part (signature FEEF04BD, structure version 1.0, file version 1.0.0.0,
-# product version 1.0.0.0, all little-endian) and its strings in UTF-16 ("1.00": 31 00 2e 00 30 00 30 00).
-string(FIND "${image_hex}" "bd04effe0000010000000100000000000000010000000000" fixed_version)
+# The version resource: its fixed part (the signature FEEF04BD, structure version 1.0, then the file and the
+# product version, each as major << 16 | minor and patch << 16 | tweak), all little-endian, and its strings
+# in UTF-16, which objdump shows in groups of four bytes from an even offset.
+function(little_endian_word out value)
+  math(EXPR word "${value}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "0000000" word "${word}")
+  string(REGEX REPLACE ".*(..)(..)(..)(..)$" "\\4\\3\\2\\1" word "${word}")
+  set(${out} ${word} PARENT_SCOPE)
+endfunction()
+string(REPLACE "." ";" version_parts "${FILE_VERSION}")
+list(GET version_parts 0 major)
+list(GET version_parts 1 minor)
+list(GET version_parts 2 patch)
+list(GET version_parts 3 tweak)
+little_endian_word(high "(${major} << 16) | ${minor}")
+little_endian_word(low "(${patch} << 16) | ${tweak}")
+string(FIND "${image_hex}" "bd04effe00000100${high}${low}${high}${low}" fixed_version)
 if(fixed_version EQUAL -1)
-  lacks("file and product version 1.0.0.0 (VS_FIXEDFILEINFO)")
+  lacks("file and product version ${FILE_VERSION} (VS_FIXEDFILEINFO)")
 endif()
-require(resources "3100 2e003000 3000|31002e00 30003000" "the version string 1.00 in the resources")
+string(HEX "${VERSION_TEXT}" text_hex)
+string(REGEX REPLACE "(..)" "\\100" text_hex "${text_hex}")
+string(REGEX REPLACE "(........)" "\\1 " from_group_start "${text_hex}")
+string(SUBSTRING "${text_hex}" 0 4 text_head)
+string(SUBSTRING "${text_hex}" 4 -1 text_rest)
+string(REGEX REPLACE "(........)" "\\1 " from_group_middle "${text_rest}")
+string(STRIP "${from_group_start}" from_group_start)
+string(STRIP "${text_head} ${from_group_middle}" from_group_middle)
+require(resources "${from_group_start}|${from_group_middle}" "the version string ${VERSION_TEXT} in the resources")
 require(resource_directory "\n[0-9a-f]+   Entry: ID: 0x000010," "a version resource (type 16)")
 # No icon of its own: Windows' generic application icon serves.
 if(resource_directory MATCHES "\n[0-9a-f]+   Entry: ID: 0x00000[3e],")
