@@ -1,5 +1,8 @@
 #pragma once
 
+// How the run ended, told to the user: a failure that kept the program from running, and, where nothing else
+// shows it (a web page), a successful end.
+
 #include <string_view>
 
 namespace quillomat {

@@ -4,10 +4,11 @@
 #   bash bench/run-benchmark.sh [--rounds N] [--only NAME]
 # It installs what it needs with apt-get (through sudo when not root) and builds the program in build/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=tools/build-steps.sh
+. "$(dirname "$0")/../tools/build-steps.sh"
+cd "$build_steps_dir/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libturbojpeg0-dev libjpeg-dev libwayland-dev
-  xvfb libx11-dev libxext-dev libxtst-dev imagemagick ffmpeg mpv feh
+packages=("${linux_build_packages[@]}" xvfb libxext-dev libxtst-dev imagemagick ffmpeg mpv feh
   python3 python3-numpy python3-pil python3-matplotlib)
 bash tools/install-missing.sh "${packages[@]}"
 

@@ -1,4 +1,4 @@
-# The Debian package, quillomat_1.0.0_amd64.deb: `bash tools/package-deb.sh`, or `cpack -G DEB` in a build
+# The Debian package, quillomat_<version>_amd64.deb: `bash tools/package-deb.sh`, or `cpack -G DEB` in a build
 # folder configured with -DCMAKE_INSTALL_PREFIX=/usr. It holds what `cmake --install` puts in place, plus the
 # copyright file, the changelog and the manual page a Debian package carries. Its Depends are read from the
 # binary by dpkg-shlibdeps.
@@ -24,7 +24,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${debian_docs}/changel
 install(FILES ${debian_docs}/quillomat.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_PACKAGE_NAME quillomat)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${QUILLOMAT_PACKAGE_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "play and steer an animation of a mechanical assembly")
 # The synopsis is the summary above; this is the extended description, in lines of at most 80 characters.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillomat is a small desktop viewer that plays 48 rendered frames of a

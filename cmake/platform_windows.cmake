@@ -17,3 +17,11 @@ else()
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
   add_link_options(-static -fstack-protector-strong -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
 endif()
+
+# The version as the program's version resource states it: major and two-digit minor, "1.00"
+# (app/windows/version.rc.in; tests/windows/check_pe.cmake looks for it).
+set(version_minor_two_digits ${PROJECT_VERSION_MINOR})
+if(PROJECT_VERSION_MINOR LESS 10)
+  set(version_minor_two_digits "0${PROJECT_VERSION_MINOR}")
+endif()
+set(QUILLOMAT_WINDOWS_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${version_minor_two_digits}")

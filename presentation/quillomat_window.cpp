@@ -10,12 +10,13 @@
 #include "presentation/picture_area_drawing.h"
 #include "presentation/presentation_failure.h"
 #include "presentation/run_ended.h"
+#include "quillomat/caption.h"
 
 namespace quillomat {
 namespace {
 
-// Nine blanks after the name, six before "ESC".
-constexpr std::string_view caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+// Nine blanks after the name, six before "ESC" (QUILLOMAT_CAPTION in the top CMakeLists.txt).
+constexpr std::string_view caption = window_caption;
 static_assert(caption.size() == 66);
 
 }  // namespace

@@ -1,14 +1,17 @@
 # shellcheck shell=bash
 # The steps the set-up and build scripts share: the Debian check, running as root or through sudo, the job
-# count, the program's version, and building SDL2 and libjpeg-turbo for another system from Debian's source
-# packages. Sourced, not run; each function fails with one line naming the problem, after the calling
-# script's name (`me`, the script's file name without .sh unless the script sets another).
+# count, the program's version, the Debian packages each build needs (tools/debian-packages.sh), and
+# building SDL2 and libjpeg-turbo for another system from Debian's source packages. Sourced, not run; each
+# function fails with one line naming the problem, after the calling script's name (`me`, the script's file
+# name without .sh unless the script sets another).
 
 me=$(basename "$0" .sh)
 build_steps_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # apt and dpkg may be busy with another install: wait for it rather than fail at once.
 # shellcheck disable=SC2034 # for the scripts that source this
 apt_get=(apt-get -o DPkg::Lock::Timeout=900)
+# shellcheck source=tools/debian-packages.sh
+. "$build_steps_dir/debian-packages.sh"
 
 # Stops the script with MESSAGE.
 #   fail MESSAGE
@@ -59,13 +62,12 @@ job_count() {
   echo "$jobs"
 }
 
-# Prints the program's version as its packages name it (major.minor.patch), from the project() call in the
-# top CMakeLists.txt.
-program_version() {
-  local version
-  version=$(sed -nE 's/^project\([^ ]+ VERSION ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p' "$build_steps_dir/../CMakeLists.txt")
-  [ -n "$version" ] || fail "found no project(... VERSION x.y.z ...) in CMakeLists.txt"
-  echo "$version"
+# Prints the program's version as its packages name it (major.minor.patch), from the build folder BUILD_DIR,
+# where configuring writes it from the project() call in the top CMakeLists.txt.
+#   built_version BUILD_DIR
+built_version() {
+  [ -s "$1/version.txt" ] || fail "$1 holds no version.txt: configure the build first"
+  cat "$1/version.txt"
 }
 
 # Sets the array as_root to what runs a command as root: nothing for root, otherwise sudo. Without a terminal

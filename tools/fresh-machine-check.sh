@@ -33,7 +33,6 @@ tarball=$cache/$release.tar
 archives=$cache/apt-archives/$release
 logs=$cache/logs
 max_age_days=7
-deb=quillomat_1.0.0_amd64.deb
 
 bash "$repo/tools/install-missing.sh" debootstrap git
 mkdir -p "$archives" "$logs"
@@ -262,6 +261,10 @@ fi
 
 stage "build the package: bash tools/package-deb.sh"
 run_logged package "$first" /bin/bash -c 'cd /root/quillomat && bash tools/package-deb.sh'
+# The package is named for the version its build folder was configured with.
+version_file=$first/root/quillomat/build-deb/version.txt
+[ -s "$version_file" ] || fail "tools/package-deb.sh left no build-deb/version.txt"
+deb=quillomat_$(cat "$version_file")_amd64.deb
 [ -f "$first/root/quillomat/$deb" ] || fail "tools/package-deb.sh made no $deb"
 echo "    $deb: $(stat -c %s "$first/root/quillomat/$deb") bytes"
 

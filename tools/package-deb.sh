@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Debian package quillomat_1.0.0_amd64.deb at the top of the checkout: installs what is missing,
-# builds the program in build-deb/ and packs it with CPack.
+# Builds the Debian package quillomat_<version>_amd64.deb at the top of the checkout: installs what is
+# missing, builds the program in build-deb/ and packs it with CPack. QUILLOMAT_JOBS sets the parallel jobs
+# (default: one for each core).
 #   bash tools/package-deb.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=tools/build-steps.sh
+. "$(dirname "$0")/build-steps.sh"
+cd "$build_steps_dir/.."
+require_debian
+jobs=$(job_count "$(nproc)")
 
-# dpkg-dev brings dpkg-shlibdeps, which reads the package's Depends from the binary; CPack runs file on it.
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev libjpeg-dev
-  dpkg-dev file)
-bash tools/install-missing.sh "${packages[@]}"
+bash tools/install-missing.sh "${linux_build_packages[@]}" "${deb_packaging_packages[@]}"
 
 cmake -S . -B build-deb -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
-cmake --build build-deb -j "$(nproc)"
+cmake --build build-deb -j "$jobs"
 (cd build-deb && cpack -G DEB)
-mv build-deb/quillomat_1.0.0_amd64.deb .
-echo "package-deb: $(pwd)/quillomat_1.0.0_amd64.deb"
+deb=quillomat_$(built_version build-deb)_amd64.deb
+mv "build-deb/$deb" .
+echo "$me: $(pwd)/$deb"

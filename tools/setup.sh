@@ -17,16 +17,11 @@ case "$mode" in
 esac
 
 cd "$build_steps_dir/.."
+require_debian
 jobs=$(job_count "$(nproc)")
 
-# Names that follow each release's default version (libjpeg-dev, libclang-rt-dev), not one pinned version.
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev libjpeg-dev
-  libdecor-0-plugin-1-cairo)
-if [ "$mode" = test ]; then
-  # povray only recommends the include files the scene needs.
-  packages+=(libgtest-dev xvfb libxtst-dev povray povray-includes clang libclang-rt-dev weston dbus-x11)
-fi
-
+packages=("${linux_build_packages[@]}" "${linux_run_packages[@]}")
+[ "$mode" = run ] || packages+=("${linux_test_packages[@]}")
 bash tools/install-missing.sh "${packages[@]}"
 
 if [ "$mode" = run ]; then

@@ -4,7 +4,8 @@
 namespace quillomat {
 namespace {
 
-bool wants_only(const DisplayEnvironment& environment, const char* driver) {
+// Whether SDL_VIDEODRIVER asks for a driver other than `driver`, which is then not tried.
+bool asks_for_another_driver(const DisplayEnvironment& environment, const char* driver) {
   return environment.sdl_video_driver && *environment.sdl_video_driver != driver;
 }
 
@@ -17,10 +18,10 @@ DisplayChoice choose_displays(const DisplayEnvironment& environment) {
     choice.attempts.push_back({"", "SDL_VIDEODRIVER=" + printable(*driver) + " did not start"});
     return choice;
   }
-  if (environment.display && !wants_only(environment, "x11"))
+  if (environment.display && !asks_for_another_driver(environment, "x11"))
     choice.attempts.push_back(
         {"x11", "the X server at DISPLAY=" + printable(*environment.display) + " did not answer"});
-  if (environment.wayland_display && !wants_only(environment, "wayland")) {
+  if (environment.wayland_display && !asks_for_another_driver(environment, "wayland")) {
     const std::string& name = *environment.wayland_display;
     const std::string shown = "WAYLAND_DISPLAY=" + printable(name);
     if (name.starts_with('/')) {

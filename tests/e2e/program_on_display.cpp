@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "quillomat/caption.h"
 #include "tests/support/program_environment.h"
 
 namespace quillomat::test {
@@ -14,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+const std::string caption{quillomat::window_caption};
 constexpr auto window_limit = 10s;
 constexpr int client_width = 512;
 constexpr int client_height = 384;
@@ -130,8 +131,11 @@ ProgramOnDisplay::ProgramOnDisplay(const std::vector<KeySym>& typed_while_loadin
     } else if (!program_->running()) {
       break;
     } else if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("no window captioned \"" + caption +
-                               "\"; program stderr: " + program_->read_stderr());
+      const auto other = find_window_by_prefix(*display_, "Quillomat");
+      throw std::runtime_error(
+          "no window captioned exactly \"" + caption + "\"; " +
+          (other ? "found \"" + window_caption(*display_, *other).value_or("") + "\"" : "no window at all") +
+          "; program stderr: " + program_->read_stderr());
     }
   }
 }

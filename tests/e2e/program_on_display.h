@@ -15,7 +15,8 @@ namespace quillomat::test {
 
 // The program started on a private X server of its own, with its window found. Keys given to the
 // constructor are typed into the window before the program plays its first turn, so that the program takes
-// them while it fills its frame table. Everything is stopped when this goes out of scope.
+// them while it fills its frame table. Throws, naming what it found instead, when no window carries the
+// program's caption in time. Everything is stopped when this goes out of scope.
 class ProgramOnDisplay {
  public:
   explicit ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading = {});

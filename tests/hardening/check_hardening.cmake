@@ -1,32 +1,13 @@
 # Checks that an ELF executable carries the hardening of a distribution package. Run as
 #   cmake -DREADELF=<readelf> -DBINARY=<executable> -P check_hardening.cmake
 # and fails with one line per property that is missing.
-foreach(variable READELF BINARY)
-  if(NOT ${variable})
-    message(FATAL_ERROR "${variable} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/binary_checks.cmake)
+require_variables(READELF BINARY)
 
-function(read_elf out)
-  execute_process(COMMAND ${READELF} -W ${ARGN} ${BINARY} OUTPUT_VARIABLE text ERROR_VARIABLE error
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${READELF} ${ARGN} ${BINARY} failed: ${status} ${error}")
-  endif()
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-read_elf(header --file-header)
-read_elf(segments --program-headers)
-read_elf(dynamic --dynamic)
-read_elf(symbols --dyn-syms)
-
-set(missing "")
-function(require text regex property)
-  if(NOT "${${text}}" MATCHES "${regex}")
-    set(missing "${missing}  ${property}\n" PARENT_SCOPE)
-  endif()
-endfunction()
+read_binary(header ${READELF} -W --file-header)
+read_binary(segments ${READELF} -W --program-headers)
+read_binary(dynamic ${READELF} -W --dynamic)
+read_binary(symbols ${READELF} -W --dyn-syms)
 
 require(header "Type:[ \t]+DYN" "position-independent executable (ELF type DYN)")
 require(dynamic "FLAGS_1\\)[^\n]*PIE" "position-independent executable (FLAGS_1 PIE)")
@@ -35,7 +16,5 @@ require(dynamic "(BIND_NOW|FLAGS\\)[^\n]*BIND_NOW|FLAGS_1\\)[^\n]*NOW)" "immedia
 require(symbols "__stack_chk_fail" "stack protector (__stack_chk_fail)")
 require(symbols "__[a-z0-9_]+_chk[@ \n]" "fortified libc calls (__*_chk)")
 
-if(missing)
-  message(FATAL_ERROR "${BINARY} lacks:\n${missing}")
-endif()
+fail_if_anything_lacks()
 message(STATUS "${BINARY}: PIE, full RELRO, stack protector, fortified calls")

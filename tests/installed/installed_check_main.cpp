@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "quillomat/caption.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_matcher.h"
 #include "tests/support/x_input.h"
@@ -25,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+const std::string caption{quillomat::window_caption};
 
 // Every frame the inner area matched, in the order seen, while watching for `span`: frame 0 comes back
 // once in every pass through the animation, and each frame stays up for a turn (50 ms at the start speed).

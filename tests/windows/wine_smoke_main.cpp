@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "quillomat/caption.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_matcher.h"
 #include "tests/support/reference_frames.h"
@@ -40,7 +41,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+const std::string caption{quillomat::window_caption};
 // Wine's first start of a program in a prefix loads a great deal; later starts take a second or two.
 constexpr auto window_limit = 120s;
 constexpr auto frame_limit = 10s;
@@ -152,11 +153,22 @@ void check_window(ProgramUnderWine& run) {
         "a fixed size: the window manager is told 512 x 384 at least and at most");
 }
 
-void smoke(const std::string& exe, const std::vector<RgbPicture>& frames, const WinePrefix& prefix) {
-  ProgramUnderWine run(prefix, exe);
+// The window as it should be, with a frame of the animation in it pixel for pixel.
+void check_start(ProgramUnderWine& run, const std::vector<RgbPicture>& frames) {
   check_window(run);
   const Shown first = run.require_frame(frames, "after the start");
   check(true, "the picture at (2, 2) is frame " + list(first.frames) + " pixel for pixel");
+}
+
+void check_ends_on_escape(ProgramUnderWine& run) {
+  run.type(XK_Escape);
+  const int status = run.wait_for_exit();
+  check(status == 0, "Escape ends the program with status 0 (is " + std::to_string(status) + ")");
+}
+
+void smoke(const std::string& exe, const std::vector<RgbPicture>& frames, const WinePrefix& prefix) {
+  ProgramUnderWine run(prefix, exe);
+  check_start(run, frames);
 
   // '.' during the first run steps one frame and stops.
   run.type(XK_period);
@@ -196,19 +208,13 @@ void smoke(const std::string& exe, const std::vector<RgbPicture>& frames, const 
   }
   check(moves == 5, "'+' runs forwards: five moves forwards in a row, the last to frame " + list(last));
 
-  run.type(XK_Escape);
-  const int status = run.wait_for_exit();
-  check(status == 0, "Escape ends the program with status 0 (is " + std::to_string(status) + ")");
+  check_ends_on_escape(run);
 }
 
 void starts(const std::string& exe, const std::vector<RgbPicture>& frames, const WinePrefix& prefix) {
   ProgramUnderWine run(prefix, exe);
-  check_window(run);
-  const Shown first = run.require_frame(frames, "after the start");
-  check(true, "the picture at (2, 2) is frame " + list(first.frames) + " pixel for pixel");
-  run.type(XK_Escape);
-  const int status = run.wait_for_exit();
-  check(status == 0, "Escape ends the program with status 0 (is " + std::to_string(status) + ")");
+  check_start(run, frames);
+  check_ends_on_escape(run);
 }
 
 // A failure at start shows its one line in a message box as well as on stderr, and the program ends with

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "quillomat/caption.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_environment.h"
 #include "tests/support/x_input.h"
@@ -30,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+const std::string caption{quillomat::window_caption};
 constexpr int client_width = 512;
 constexpr int client_height = 384;
 // Beyond any double-click time: two presses never make a double click.

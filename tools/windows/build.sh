@@ -4,8 +4,8 @@
 # It installs what is missing (the mingw-w64 cross compilers, nasm, Wine, Xvfb, NSIS, CMake), builds static
 # SDL2 and libjpeg-turbo for Windows from Debian's source packages into a cache (a second run reuses them),
 # builds build-windows/quillomat.exe, runs its tests under Wine (ctest), and makes
-#   build-windows/quillomat-1.0.0-win64.exe   the installer
-#   build-windows/quillomat-1.0.0-win64.zip   the program alone
+#   build-windows/quillomat-<version>-win64.exe   the installer
+#   build-windows/quillomat-<version>-win64.zip   the program alone
 # then checks under Wine that the installer installs silently, the installed program starts, and the
 # uninstaller removes it. QUILLOMAT_JOBS sets the parallel jobs (default 2).
 set -euo pipefail
@@ -18,14 +18,11 @@ jobs=$(job_count 2)
 build="build-windows"
 toolchain=cmake/toolchains/x86_64-w64-mingw32.cmake
 configure_command=(cmake)
-version=$(program_version)
 
 require_debian
 
 step "installing what is missing"
-bash tools/install-missing.sh \
-  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
-  nasm cmake make pkg-config dpkg-dev g++ wine wine64 xvfb nsis libx11-dev libxtst-dev libturbojpeg0-dev
+bash tools/install-missing.sh "${windows_build_packages[@]}"
 
 step "source packages"
 enable_source_packages
@@ -33,13 +30,18 @@ enable_source_packages
 step "SDL2 and libjpeg-turbo for Windows"
 dependencies=$(QUILLOMAT_JOBS=$jobs bash tools/windows/build-dependencies.sh "$toolchain" | tail -n 1)
 
-step "the Wine smoke driver, for this host"
-cmake -S tests/windows/driver -B "$build/smoke-driver" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build/smoke-driver" -j "$jobs" > /dev/null
+step "configuring quillomat.exe"
+# The tests run the smoke driver built next; the driver takes the caption from this configured build.
 driver=$PWD/$build/smoke-driver/quillomat-wine-smoke
+configure_cross_build "$build" "$toolchain" "$dependencies" -DQUILLOMAT_WINE_SMOKE_DRIVER="$driver"
+version=$(built_version "$build")
+
+step "the Wine smoke driver, for this host"
+cmake -S tests/windows/driver -B "$build/smoke-driver" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUILLOMAT_PROGRAM_BUILD="$PWD/$build" > /dev/null
+cmake --build "$build/smoke-driver" -j "$jobs" > /dev/null
 
 step "quillomat.exe"
-configure_cross_build "$build" "$toolchain" "$dependencies" -DQUILLOMAT_WINE_SMOKE_DRIVER="$driver"
 cmake --build "$build" -j "$jobs"
 
 step "tests under Wine"

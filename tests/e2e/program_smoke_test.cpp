@@ -17,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include "quillomat/caption.h"
+#include "tests/e2e/program_on_display.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_matcher.h"
 #include "tests/support/program_environment.h"
@@ -29,59 +31,50 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+const std::string caption{quillomat::window_caption};
 constexpr auto window_limit = 10s;
 constexpr auto exit_limit = 5s;
 
-// The program started on its own X server, with its window found.
-class ProgramOnDisplay : public testing::Test {
+// The program started on its own X server, with its window found (ProgramOnDisplay).
+class ProgramSmoke : public testing::Test {
  protected:
   void SetUp() override {
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUILLOMAT_PROGRAM},
-                                              program_environment(xvfb_.display_name()), true);
-    display_ = open_display(xvfb_.display_name());
-    const auto found = wait_for_window(*display_, caption, window_limit);
-    if (!found) {
-      const auto other = find_window_by_prefix(*display_, "Quillomat");
-      FAIL() << "no window captioned exactly \"" << caption << "\"; "
-             << (other ? "found \"" + window_caption(*display_, *other).value_or("") + "\""
-                       : "no window at all")
-             << "; program stderr: " << program_->read_stderr();
-    }
-    window_ = *found;
+    ASSERT_NE(on_display_.window(), 0u) << "the program ended before it showed its window; program stderr: "
+                                        << on_display_.program().read_stderr();
   }
 
   // The frames matching what the inner area shows, once it shows one; empty if it never does in time.
   std::vector<int> frames_shown(const std::vector<RgbPicture>& frames) {
     for (const auto deadline = std::chrono::steady_clock::now() + 3s;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
-      const auto matches = matching_frames(read_window(*display_, window_, 2, 2, 508, 382), frames);
+      const auto matches =
+          matching_frames(read_window(on_display_.display(), on_display_.window(), 2, 2, 508, 382), frames);
       if (!matches.empty()) return matches;
     }
     return {};
   }
 
   void expect_ends_with_success() {
-    const auto status = program_->wait_for_exit(exit_limit);
-    ASSERT_TRUE(status.has_value()) << (program_->signalled() ? "killed by a signal" : "still running");
+    ChildProcess& program = on_display_.program();
+    const auto status = program.wait_for_exit(exit_limit);
+    ASSERT_TRUE(status.has_value()) << (program.signalled() ? "killed by a signal" : "still running");
     EXPECT_EQ(*status, 0);
-    EXPECT_EQ(program_->read_stderr(), "");
+    EXPECT_EQ(program.read_stderr(), "");
   }
 
-  XvfbServer xvfb_;
-  std::unique_ptr<ChildProcess> program_;
-  DisplayConnection display_;
-  Window window_ = 0;
+  ProgramOnDisplay on_display_;
 };
 
-TEST_F(ProgramOnDisplay, OpensItsFixedWindowPlaysTheFramesPixelExactAndEndsOnEscape) {
+TEST_F(ProgramSmoke, OpensItsFixedWindowPlaysTheFramesPixelExactAndEndsOnEscape) {
+  Display& display = on_display_.display();
+  const Window window = on_display_.window();
   XWindowAttributes attributes{};
-  ASSERT_NE(XGetWindowAttributes(display_.get(), window_, &attributes), 0);
+  ASSERT_NE(XGetWindowAttributes(&display, window, &attributes), 0);
   EXPECT_EQ(attributes.width, 512);
   EXPECT_EQ(attributes.height, 384);
   XSizeHints hints{};
   long supplied = 0;
-  ASSERT_NE(XGetWMNormalHints(display_.get(), window_, &hints, &supplied), 0);
+  ASSERT_NE(XGetWMNormalHints(&display, window, &hints, &supplied), 0);
   EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize)) << "the window manager may resize it";
   EXPECT_EQ(hints.min_width, 512);
   EXPECT_EQ(hints.max_width, 512);
@@ -100,17 +93,17 @@ TEST_F(ProgramOnDisplay, OpensItsFixedWindowPlaysTheFramesPixelExactAndEndsOnEsc
   EXPECT_FALSE(later.empty());
   EXPECT_NE(later, first) << "the picture did not change";
 
-  type_key(*display_, window_, XK_Escape);
+  type_key(display, window, XK_Escape);
   expect_ends_with_success();
 }
 
-TEST_F(ProgramOnDisplay, EndsWithSuccessOnADoubleClick) {
-  double_click(*display_, window_, 200, 150);
+TEST_F(ProgramSmoke, EndsWithSuccessOnADoubleClick) {
+  double_click(on_display_.display(), on_display_.window(), 200, 150);
   expect_ends_with_success();
 }
 
-TEST_F(ProgramOnDisplay, EndsWithSuccessWhenTheWindowSystemAsksItToClose) {
-  request_close(*display_, window_);
+TEST_F(ProgramSmoke, EndsWithSuccessWhenTheWindowSystemAsksItToClose) {
+  request_close(on_display_.display(), on_display_.window());
   expect_ends_with_success();
 }
 
