@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "quillomat/caption.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_matcher.h"
 #include "tests/support/program_environment.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string caption = "Quillomat         Use: SpaceBar + - / * mouse , .      ESC to Quit";
+const std::string caption{quillomat::window_caption};
 
 // A picture as a display of 5, 6 and 5 bits for red, green and blue shows it, read back at 8 bits each: each
 // channel cut to its top bits, then spread over 0 .. 255 again.
