@@ -11,6 +11,7 @@
 
 #include "presentation/desktop/display_loss.h"
 #include "presentation/desktop/event_mapping.h"
+#include "presentation/desktop/first_picture.h"
 #include "presentation/desktop/sdl_call_failure.h"
 #include "presentation/desktop/sdl_handles.h"
 #include "presentation/desktop/sdl_video.h"
@@ -117,9 +118,9 @@ void PlatformWindow::show() {
   SDL_ShowWindow(parts_->window.get());
 }
 
-// SDL sends a window surface's first update as it sends every other: the display shows it once it has it.
 void PlatformWindow::show_first_picture() {
   update();
+  wait_until_first_picture_is_shown(*parts_->window);
 }
 
 void PlatformWindow::update() {

@@ -5,7 +5,7 @@
 find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
 set(platform_sources ${desktop_sources}
-                     linux/display_choice_x11_wayland.cpp linux/display_loss_wayland.cpp linux/display_loss_x11.cpp
+                     linux/display_choice_x11_wayland.cpp linux/display_loss_wayland.cpp linux/display_loss_x11.cpp linux/first_picture_wayland.cpp
                      linux/frame_memory_posix.cpp linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp)
 set(platform_public_libraries ${desktop_libraries})
 set(platform_libraries quillomat::x11 quillomat::wayland_client Threads::Threads)

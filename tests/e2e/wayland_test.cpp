@@ -88,7 +88,14 @@ class ProgramOnWeston : public testing::Test {
   }
 
   void start_program() {
-    program_.reset();
+    // A program started before is gone, and so is its window from the screen, before the next one starts:
+    // its last picture is no picture of the next.
+    if (program_) {
+      program_.reset();
+      for (const auto deadline = std::chrono::steady_clock::now() + window_limit;
+           find_client_area(screen()) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(10ms);
+    }
     // Weston draws the pointer into the picture it composites: the pointer rests at the right end of its
     // panel, where no window is placed, so that it hides nothing of the window and sets no speed.
     place_pointer_at(WestonOnXvfb::output_width - 1, 0);
