@@ -3,8 +3,8 @@
 // page_input_web.cpp that they call with the PageInput they were given.
 //
 // Keys: the page owns the keyboard from the moment it is there and decides which keys are the program's
-// (Module.page.keyboard, see page.js); the program takes each of them as a record { down, escape, shift,
-// control, alt, text }: a key going down types its character, or 27 for Escape.
+// (Module.page.keyboard, see page.js); the program takes each key pressed as a record { escape, text }: it
+// types its character, or 27 for Escape.
 //
 // Pointer: mouse and pen as the desktop's pointer: a press over the canvas captures it, so motion goes on
 // arriving beyond the canvas until the release. A click and a double click are the browser's: a click on the
@@ -36,7 +36,6 @@ mergeInto(LibraryManager.library, {
     var tapRadius = 32;
 
     keyboard.attach(function(record) {
-      if (!record.down) return;
       if (record.escape) {
         _quillomat_page_typed(input, 27);
       } else if (record.text) {

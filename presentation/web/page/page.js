@@ -247,8 +247,7 @@ var keyboard = {
   // A key typed by other means than the keyboard (the page's key buttons).
   type: function(key) {
     if (state !== 'starting' && state !== 'running') return;
-    keyboard.hand(recordOf(key, true, {}));
-    keyboard.hand(recordOf(key, false, {}));
+    keyboard.hand(recordOf(key));
   },
 };
 
@@ -259,15 +258,9 @@ function typedCharacter(key) {
   return codePoint >= 32 && String.fromCodePoint(codePoint) === key ? codePoint : 0;
 }
 
-function recordOf(key, down, modifiers) {
-  return {
-    down: down,
-    escape: key === 'Escape',
-    shift: !!modifiers.shiftKey,
-    control: !!modifiers.ctrlKey,
-    alt: !!modifiers.altKey,
-    text: down ? typedCharacter(key) : 0,
-  };
+// A key pressed, as the program takes it.
+function recordOf(key) {
+  return {escape: key === 'Escape', text: typedCharacter(key)};
 }
 
 function isCommand(key) {
@@ -290,9 +283,8 @@ function isProgramKey(event) {
 function onKey(event) {
   if (state !== 'starting' && state !== 'running') return;
   if (!isProgramKey(event)) return;
-  var down = event.type === 'keydown';
   if (isCommand(event.key)) event.preventDefault();
-  keyboard.hand(recordOf(event.key, down, event));
+  if (event.type === 'keydown') keyboard.hand(recordOf(event.key));
 }
 window.addEventListener('keydown', onKey, true);
 window.addEventListener('keyup', onKey, true);
@@ -377,8 +369,9 @@ function start() {
   //   canvas       the program's window: it draws its pictures there and takes the pointer from it. The
   //                canvas is transparent until the first picture, so the page's frame 0 shows through it.
   //   keyboard     the keys that are the program's: the program calls attach(sink) as its window opens,
-  //                and the sink then takes each key as a record {down, escape, shift, control, alt, text:
-  //                the code point typed, or 0}; detach() as it ends.
+  //                and the sink then takes each key pressed as a record {escape: whether it is Escape,
+  //                text: the code point it types, or 0}; detach() as it ends. (The pointer's modifier keys
+  //                come with the pointer's own events.)
   //   running()    said once, at the program's first wait: its first picture is on the canvas, its start
   //                values are set, and it takes input from now on.
   //   ended()      the program ended (Escape or a double click), and its last picture is on the canvas.
