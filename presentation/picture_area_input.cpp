@@ -10,8 +10,8 @@ void PictureAreaInput::typed(char16_t code) {
 
 void PictureAreaInput::pointer_moved(const PointerMotion& motion) {
   if (!motion.captured && !picture_area::inner_contains(motion.x, motion.y)) return;
-  handlers_.Picture1_MouseMove(motion.buttons, motion.modifiers, picture_area::unit_x(motion.x),
-                               picture_area::unit_y(motion.y));
+  // The handler takes the buttons and modifier keys held, and ignores them.
+  handlers_.Picture1_MouseMove(0, 0, picture_area::unit_x(motion.x), picture_area::unit_y(motion.y));
 }
 
 void PictureAreaInput::clicked() {

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
 namespace quillomat {
 
 // The pointer as the window reports a motion: where it is, in client pixels (beyond the client while a
-// button pressed on the window is held), and what is held.
+// button pressed on the window is held).
 struct PointerMotion {
   int x = 0;
   int y = 0;
-  std::int16_t buttons = 0;    // held: left 1, right 2, middle 4
-  std::int16_t modifiers = 0;  // held: shift 1, control 2, alt 4
   // A button pressed on the window is still held: the motion is the window's wherever the pointer is.
   bool captured = false;
 };

@@ -8,24 +8,6 @@ namespace {
 
 constexpr char16_t escape_code = 27;
 
-// Buttons held, as the program counts them: left 1, right 2, middle 4.
-std::int16_t button_code(Uint32 sdl_buttons) {
-  std::int16_t code = 0;
-  if ((sdl_buttons & SDL_BUTTON_LMASK) != 0) code |= 1;
-  if ((sdl_buttons & SDL_BUTTON_RMASK) != 0) code |= 2;
-  if ((sdl_buttons & SDL_BUTTON_MMASK) != 0) code |= 4;
-  return code;
-}
-
-// Modifier keys held, as the program counts them: shift 1, control 2, alt 4.
-std::int16_t modifier_code(Uint16 sdl_modifiers) {
-  std::int16_t code = 0;
-  if ((sdl_modifiers & KMOD_SHIFT) != 0) code |= 1;
-  if ((sdl_modifiers & KMOD_CTRL) != 0) code |= 2;
-  if ((sdl_modifiers & KMOD_ALT) != 0) code |= 4;
-  return code;
-}
-
 }  // namespace
 
 bool is_close_request(const SDL_Event& event) {
@@ -44,12 +26,8 @@ void EventMapping::deliver(const SDL_Event& event, WindowInput& input) {
         input.typed(code);
       break;
     case SDL_KEYDOWN:
-      modifiers_ = modifier_code(event.key.keysym.mod);
       // Escape types no text, yet it is the one control character the picture area acts on.
       if (event.key.keysym.sym == SDLK_ESCAPE) input.typed(escape_code);
-      break;
-    case SDL_KEYUP:
-      modifiers_ = modifier_code(event.key.keysym.mod);
       break;
     case SDL_MOUSEMOTION:
       deliver_motion(event.motion, input);
@@ -71,7 +49,7 @@ void EventMapping::deliver(const SDL_Event& event, WindowInput& input) {
 void EventMapping::deliver_motion(const SDL_MouseMotionEvent& motion, WindowInput& input) {
   // A release the window never saw (its grab was broken) must not keep the pointer bound to the area.
   held_from_area_ &= motion.state;
-  input.pointer_moved({motion.x, motion.y, button_code(motion.state), modifiers_, held_from_area_ != 0});
+  input.pointer_moved({motion.x, motion.y, held_from_area_ != 0});
 }
 
 void EventMapping::deliver_press(const SDL_MouseButtonEvent& press, WindowInput& input) {

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdint>
-
 #include "presentation/window_input.h"
 
 namespace quillomat {
@@ -12,8 +10,8 @@ namespace quillomat {
 [[nodiscard]] bool is_close_request(const SDL_Event& event);
 
 // Turns the window's SDL events into the window's input in the program's terms. It keeps only what the events
-// themselves cannot tell: which buttons were pressed over the picture area and are still held, which press
-// was the second of a double click, and the modifier keys last reported.
+// themselves cannot tell: which buttons were pressed over the picture area and are still held, and which
+// press was the second of a double click.
 class EventMapping {
  public:
   void deliver(const SDL_Event& event, WindowInput& input);
@@ -25,7 +23,6 @@ class EventMapping {
 
   Uint32 held_from_area_ = 0;  // SDL button masks
   Uint32 double_click_presses_ = 0;
-  std::int16_t modifiers_ = 0;
 };
 
 }  // namespace quillomat

@@ -54,19 +54,14 @@ mergeInto(LibraryManager.library, {
     }
     function onCanvas(at) { return at.x >= 0 && at.y >= 0 && at.x < canvas.width && at.y < canvas.height; }
 
-    // Modifier keys held, as the program counts them: shift 1, control 2, alt 4.
-    function modifiers(event) {
-      return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
-    }
-
     var last = {x: null, y: null};
     // Whether a mouse or pen button pressed on the canvas is held: its motion is the program's wherever it is.
     var captured = false;
-    // The buttons held (left 1, right 2, middle 4: the browser's numbers are the program's).
-    function motion(event, at, buttons) {
+    // `buttons`: the mouse's or pen's buttons held (none for a finger).
+    function motion(at, buttons) {
       if (at.x === last.x && at.y === last.y) return;
       last = {x: at.x, y: at.y};
-      _quillomat_page_pointer(input, at.x, at.y, buttons, modifiers(event), captured && buttons !== 0 ? 1 : 0);
+      _quillomat_page_pointer(input, at.x, at.y, captured && buttons !== 0 ? 1 : 0);
     }
 
     // The pointer that went down last, so that the browser's click after a tap is not counted twice.
@@ -79,7 +74,7 @@ mergeInto(LibraryManager.library, {
 
     function touchDown(event) {
       contact = {id: event.pointerId, x: event.clientX, y: event.clientY, dragging: false};
-      motion(event, position(event), 0);
+      motion(position(event), 0);
     }
     function touchMove(event) {
       if (contact === null || event.pointerId !== contact.id) return;
@@ -88,7 +83,7 @@ mergeInto(LibraryManager.library, {
         // A drag is no tap: the tap before it starts no double click with the tap after it.
         tap = {time: -Infinity, x: 0, y: 0, count: 0};
       }
-      if (contact.dragging) motion(event, position(event), 0);
+      if (contact.dragging) motion(position(event), 0);
     }
     function touchUp(event) {
       if (contact === null || event.pointerId !== contact.id) return;
@@ -96,7 +91,7 @@ mergeInto(LibraryManager.library, {
       contact = null;
       if (!tapped) return;
       var at = position(event);
-      motion(event, at, 0);
+      motion(at, 0);
       var now = performance.now();
       var again = now - tap.time <= tapIntervalMs && Math.abs(at.x - tap.x) < tapRadius &&
           Math.abs(at.y - tap.y) < tapRadius;
@@ -122,7 +117,7 @@ mergeInto(LibraryManager.library, {
           return;
         }
         captured = true;
-        motion(event, position(event), event.buttons & 7);
+        motion(position(event), event.buttons & 7);
       },
       'pointermove': function(event) {
         if (!event.isPrimary) return;
@@ -131,7 +126,7 @@ mergeInto(LibraryManager.library, {
           return;
         }
         if ((event.buttons & 7) === 0) captured = false;
-        motion(event, position(event), event.buttons & 7);
+        motion(position(event), event.buttons & 7);
       },
       'pointerup': function(event) {
         if (!event.isPrimary) return;
@@ -140,7 +135,7 @@ mergeInto(LibraryManager.library, {
           return;
         }
         if ((event.buttons & 7) === 0) captured = false;
-        motion(event, position(event), event.buttons & 7);
+        motion(position(event), event.buttons & 7);
       },
       // The browser took the pointer away: no release, as when a grab is broken, and no tap.
       'pointercancel': function(event) {

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cstdint>
 #include <utility>
 
 #include "presentation/presentation_failure.h"
@@ -16,10 +15,8 @@ EMSCRIPTEN_KEEPALIVE void quillomat_page_typed(quillomat::PageInput* input, int 
   input->typed(static_cast<char16_t>(code));
 }
 
-EMSCRIPTEN_KEEPALIVE void quillomat_page_pointer(quillomat::PageInput* input, int x, int y, int buttons,
-                                                 int modifiers, int captured) {
-  input->pointer_moved(
-      {x, y, static_cast<std::int16_t>(buttons), static_cast<std::int16_t>(modifiers), captured != 0});
+EMSCRIPTEN_KEEPALIVE void quillomat_page_pointer(quillomat::PageInput* input, int x, int y, int captured) {
+  input->pointer_moved({x, y, captured != 0});
 }
 
 EMSCRIPTEN_KEEPALIVE void quillomat_page_click(quillomat::PageInput* input, int double_click) {

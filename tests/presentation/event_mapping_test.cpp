@@ -17,8 +17,6 @@ namespace {
 struct Call {
   enum Kind { key, move, click, double_click } kind;
   char16_t code = 0;
-  std::int16_t buttons = 0;
-  std::int16_t modifiers = 0;
   float x = 0;
   float y = 0;
 
@@ -30,8 +28,7 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
     case Call::key:
       return out << "KeyPress(" << static_cast<int>(call.code) << ")";
     case Call::move:
-      return out << "MouseMove(" << call.buttons << ", " << call.modifiers << ", " << call.x << ", " << call.y
-                 << ")";
+      return out << "MouseMove(" << call.x << ", " << call.y << ")";
     case Call::click:
       return out << "Click";
     case Call::double_click:
@@ -43,8 +40,8 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
 class RecordingHandlers final : public EventHandlers {
  public:
   void Picture1_KeyPress(char16_t KeyAscii) override { calls.push_back({Call::key, KeyAscii}); }
-  void Picture1_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override {
-    calls.push_back({Call::move, 0, Button, Shift, X, Y});
+  void Picture1_MouseMove(std::int16_t, std::int16_t, float X, float Y) override {
+    calls.push_back({Call::move, 0, X, Y});
   }
   void Picture1_Click() override { calls.push_back({Call::click}); }
   void Picture1_DblClick() override { calls.push_back({Call::double_click}); }
@@ -220,21 +217,6 @@ TEST(PointerMotion, ReachesTheHandlerOverTheInnerAreaOrWhileAButtonPressedOnTheA
     desktop.deliver(c.moved);
     EXPECT_EQ(desktop.handlers.calls.size(), c.delivered ? 1u : 0u);
   }
-}
-
-TEST(PointerMotion, PassesTheButtonsAndModifierKeysHeld) {
-  DesktopInput desktop;
-  desktop.deliver(key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT));
-  desktop.deliver(key(SDL_KEYDOWN, SDLK_LALT, KMOD_LSHIFT | KMOD_LALT));
-  desktop.deliver(motion(10, 10, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK));
-  desktop.deliver(key(SDL_KEYUP, SDLK_LSHIFT, KMOD_LALT));
-  desktop.deliver(key(SDL_KEYDOWN, SDLK_RCTRL, KMOD_LALT | KMOD_RCTRL));
-  desktop.deliver(motion(10, 10, SDL_BUTTON_RMASK));
-  ASSERT_EQ(desktop.handlers.calls.size(), 2u);
-  EXPECT_EQ(desktop.handlers.calls[0].buttons, 1 | 4);
-  EXPECT_EQ(desktop.handlers.calls[0].modifiers, 1 | 4);
-  EXPECT_EQ(desktop.handlers.calls[1].buttons, 2);
-  EXPECT_EQ(desktop.handlers.calls[1].modifiers, 2 | 4);
 }
 
 TEST(TypedText, EachCharacterIsOneCallWithItsSixteenBitCode) {
