@@ -3,7 +3,9 @@
 #   quillomat::sdl2            SDL2, on the desktop
 #   quillomat::turbojpeg       libjpeg-turbo's TurboJPEG interface
 #   quillomat::x11             Xlib, where the window system is X11
-#   quillomat::wayland_client  libwayland-client, where it is Wayland (the same library SDL talks to it with)
+#   quillomat::wayland_client  libwayland-client, the program's own Wayland window's connection
+#   quillomat::libdecor        libdecor, the Wayland window's frame and title bar
+#   quillomat::xcursor         libXcursor, which loads the Wayland window's pointer image from the cursor theme
 # On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
 # as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
 # either is taken where there is one, the static one otherwise. For the web, TurboJPEG comes from the same
@@ -51,6 +53,22 @@ else()
   add_library(quillomat_wayland_client INTERFACE)
   add_library(quillomat::wayland_client ALIAS quillomat_wayland_client)
   target_link_libraries(quillomat_wayland_client INTERFACE PkgConfig::WAYLAND_CLIENT)
+  pkg_check_modules(LIBDECOR REQUIRED IMPORTED_TARGET libdecor-0)
+  add_library(quillomat_libdecor INTERFACE)
+  add_library(quillomat::libdecor ALIAS quillomat_libdecor)
+  target_link_libraries(quillomat_libdecor INTERFACE PkgConfig::LIBDECOR)
+  # Where libdecor looks for the plugins that draw title bars (its libdir's libdecor/plugins-1).
+  pkg_get_variable(LIBDECOR_LIBDIR libdecor-0 libdir)
+  set(QUILLOMAT_LIBDECOR_PLUGIN_DIR "${LIBDECOR_LIBDIR}/libdecor/plugins-1")
+  pkg_check_modules(XCURSOR REQUIRED IMPORTED_TARGET xcursor)
+  add_library(quillomat_xcursor INTERFACE)
+  add_library(quillomat::xcursor ALIAS quillomat_xcursor)
+  target_link_libraries(quillomat_xcursor INTERFACE PkgConfig::XCURSOR)
+  # The Wayland protocols beyond the core one that the window speaks, as wayland-scanner writes their code.
+  pkg_check_modules(WAYLAND_PROTOCOLS REQUIRED wayland-protocols)
+  pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+  pkg_check_modules(WAYLAND_SCANNER REQUIRED wayland-scanner)
+  pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
   # The frame encoder in tools/frames.
   find_package(JPEG REQUIRED)
 endif()

@@ -25,14 +25,18 @@ DisplayEnvironment DisplayEnvironment::of_process() {
           variable("SDL_VIDEODRIVER")};
 }
 
-std::string no_display_message(const DisplayChoice& choice) {
-  std::string message = "no display: ";
-  if (choice.attempts.empty() && choice.not_tried.empty())
+std::string no_display_message(std::span<const DisplayUnavailable> unavailable, const DisplayChoice& choice) {
+  bool answered = false;
+  for (const auto& display : unavailable)
+    answered = answered || display.answered();
+  std::string message = answered ? "" : "no display: ";
+  if (unavailable.empty() && choice.not_tried.empty())
     return message + "neither DISPLAY nor WAYLAND_DISPLAY is set, so there is no X server or Wayland " +
            "compositor to show the window on";
   const char* separator = "";
-  for (const auto& attempt : choice.attempts) {
-    message += separator + attempt.failure;
+  for (const auto& display : unavailable) {
+    message += separator;
+    message += display.what();
     separator = "; ";
   }
   for (const auto& reason : choice.not_tried) {

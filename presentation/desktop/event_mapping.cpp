@@ -6,14 +6,15 @@
 namespace quillomat {
 namespace {
 
-constexpr char16_t escape_code = 27;
-
-}  // namespace
-
+// Whether the event asks for the window to close.
 bool is_close_request(const SDL_Event& event) {
   return event.type == SDL_QUIT ||
          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
 }
+
+constexpr char16_t escape_code = 27;
+
+}  // namespace
 
 void EventMapping::deliver(const SDL_Event& event, WindowInput& input) {
   if (is_close_request(event)) {

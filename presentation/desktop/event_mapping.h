@@ -6,9 +6,6 @@
 
 namespace quillomat {
 
-// Whether the event asks for the window to close: the user's request, or a display that went away.
-[[nodiscard]] bool is_close_request(const SDL_Event& event);
-
 // Turns the window's SDL events into the window's input in the program's terms. It keeps only what the events
 // themselves cannot tell: which buttons were pressed over the picture area and are still held, and which
 // press was the second of a double click.

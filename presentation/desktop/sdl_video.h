@@ -2,12 +2,14 @@
 
 namespace quillomat {
 
+struct DisplayAttempt;
+
 // SDL's video subsystem, started on a real display for as long as this lives. Creating it fails with a
-// PresentationFailure when there is no display to show a window on: SDL cannot start, or it falls back to a
-// driver that shows nothing. It tries the window systems the environment names, an X server first.
+// DisplayUnavailable when the display the attempt names does not answer, and with a PresentationFailure
+// when SDL falls back to a driver that shows nothing.
 class SdlVideo {
  public:
-  SdlVideo();
+  explicit SdlVideo(const DisplayAttempt& attempt);
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;

@@ -1,14 +1,18 @@
-# The Linux platform: X11 or Wayland through SDL, D-Bus, POSIX clocks and memory. Included by
+# The Linux platform: a Wayland window of the program's own, X11 through SDL, D-Bus, POSIX clocks and memory. Included by
 # presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources`,
 # `platform_libraries`, `platform_public_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
 
 find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
 set(platform_sources ${desktop_sources}
-                     linux/display_choice_x11_wayland.cpp linux/display_loss_wayland.cpp linux/display_loss_x11.cpp linux/first_picture_wayland.cpp
-                     linux/frame_memory_posix.cpp linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp)
+                     linux/desktop_window_linux.cpp linux/display_choice_x11_wayland.cpp linux/display_loss_x11.cpp
+                     linux/frame_memory_posix.cpp linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp
+                     linux/wayland/arrow_cursor.cpp linux/wayland/picture_parts.cpp linux/wayland/shm_buffers.cpp
+                     linux/wayland/wayland_connection.cpp linux/wayland/wayland_window.cpp)
 set(platform_public_libraries ${desktop_libraries})
-set(platform_libraries quillomat::x11 quillomat::wayland_client Threads::Threads)
+set(platform_libraries quillomat::x11 quillomat::wayland_client quillomat_wayland_protocols quillomat::libdecor
+                       quillomat::xcursor Threads::Threads)
+set(platform_definitions QUILLOMAT_LIBDECOR_PLUGIN_DIR="${QUILLOMAT_LIBDECOR_PLUGIN_DIR}")
 # The frames are decoded on two threads while the window system starts, all before the first is shown.
 set(platform_decoding_policy all_now)
 
@@ -60,3 +64,21 @@ add_library(quillomat_embedded_frames STATIC
   ${embedded_frames_asm}
 )
 target_include_directories(quillomat_embedded_frames PUBLIC ${PROJECT_SOURCE_DIR})
+
+# The Wayland window's protocols beyond the core one, as wayland-scanner writes their code: keeping the screen
+# awake while the window shows (idle inhibit).
+set(wayland_protocol_dir ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
+set(wayland_protocol_code "")
+foreach(xml ${WAYLAND_PROTOCOLS_DIR}/unstable/idle-inhibit/idle-inhibit-unstable-v1.xml)
+  get_filename_component(name ${xml} NAME_WE)
+  add_custom_command(OUTPUT ${wayland_protocol_dir}/${name}-client-protocol.h ${wayland_protocol_dir}/${name}-protocol.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${wayland_protocol_dir}
+    COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${wayland_protocol_dir}/${name}-client-protocol.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${wayland_protocol_dir}/${name}-protocol.c
+    DEPENDS ${xml} VERBATIM)
+  list(APPEND wayland_protocol_code ${wayland_protocol_dir}/${name}-client-protocol.h
+                                    ${wayland_protocol_dir}/${name}-protocol.c)
+endforeach()
+add_library(quillomat_wayland_protocols STATIC ${wayland_protocol_code})
+target_include_directories(quillomat_wayland_protocols PUBLIC ${wayland_protocol_dir})
+target_link_libraries(quillomat_wayland_protocols PUBLIC quillomat::wayland_client)

@@ -6,7 +6,4 @@ namespace quillomat {
 // could break while the program runs, and the session's end ends the program with it. Nothing to watch.
 void end_run_when_display_is_lost(std::string_view /*video_driver*/) {}
 
-// A close request on Windows is always the user's or the session's.
-void fail_if_display_is_lost(SDL_Window& /*window*/) {}
-
 }  // namespace quillomat

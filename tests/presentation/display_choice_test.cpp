@@ -26,10 +26,26 @@ class DisplayChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 TEST_P(DisplayChoiceTest, TriesWhatTheEnvironmentNamesAndSaysWhatFailed) {
   const DisplayChoice choice = choose_displays(GetParam().environment);
   std::vector<std::string> drivers;
-  for (const auto& attempt : choice.attempts)
+  std::vector<DisplayUnavailable> unavailable;
+  for (const auto& attempt : choice.attempts) {
     drivers.push_back(attempt.driver);
+    unavailable.emplace_back(attempt.failure);
+  }
   EXPECT_EQ(drivers, GetParam().drivers);
-  EXPECT_EQ(no_display_message(choice), GetParam().message);
+  EXPECT_EQ(no_display_message(unavailable, choice), GetParam().message);
+}
+
+// A display that answered but cannot take the window (a compositor without a seat) is said as it is; the
+// line names the others tried too.
+TEST(NoDisplayMessage, SaysWhatAnsweredWithoutNoDisplay) {
+  const DisplayChoice choice = choose_displays({":0", "wayland-0", "/run/user/1000", {}});
+  const std::string seatless = "the Wayland compositor at WAYLAND_DISPLAY=wayland-0 has no seat: no keyboard or "
+                               "pointer to take input from";
+  const std::vector<DisplayUnavailable> alone{DisplayUnavailable(seatless, true)};
+  EXPECT_EQ(no_display_message(alone, choose_displays({{}, "wayland-0", "/run/user/1000", {}})), seatless);
+  const std::vector<DisplayUnavailable> both{DisplayUnavailable(seatless, true),
+                                             DisplayUnavailable(choice.attempts.back().failure)};
+  EXPECT_EQ(no_display_message(both, choice), seatless + "; the X server at DISPLAY=:0 did not answer");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,12 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "no display: neither DISPLAY nor WAYLAND_DISPLAY is set, so there is no X "
                    "server or Wayland compositor to show the window on"},
-        // A Wayland desktop with Xwayland names both: X is tried first, as it always was.
+        // A Wayland desktop with Xwayland names both: the compositor is tried first, the X server after.
         ChoiceCase{"both",
                    {":0", "wayland-0", "/run/user/1000", {}},
-                   {"x11", "wayland"},
-                   "no display: the X server at DISPLAY=:0 did not answer; no Wayland compositor answers at "
-                   "WAYLAND_DISPLAY=wayland-0 (/run/user/1000/wayland-0)"},
+                   {"wayland", "x11"},
+                   "no display: no Wayland compositor answers at WAYLAND_DISPLAY=wayland-0 "
+                   "(/run/user/1000/wayland-0); the X server at DISPLAY=:0 did not answer"},
+        ChoiceCase{"driver_x11_keeps_only_x11",
+                   {":0", "wayland-1", "/run/user/1000", "x11"},
+                   {"x11"},
+                   "no display: the X server at DISPLAY=:0 did not answer"},
         ChoiceCase{
             "relative_socket_without_runtime_dir",
             {{}, "wayland-0", {}, {}},

@@ -1,7 +1,5 @@
-// The desktop's window: a window of the window system through SDL's video, whose client area is SDL's window
-// surface, sent to the window system by SDL. Where that surface's pixel format is one the program draws in,
-// the picture area is drawn on it directly; otherwise on a client of the program's own, whose changed parts
-// are converted into the surface as they are sent.
+#include "presentation/desktop/sdl_window.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,20 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "presentation/desktop/display_loss.h"
-#include "presentation/desktop/event_mapping.h"
-#include "presentation/desktop/first_picture.h"
 #include "presentation/desktop/sdl_call_failure.h"
-#include "presentation/desktop/sdl_handles.h"
-#include "presentation/desktop/sdl_video.h"
 #include "presentation/picture_area.h"
-#include "presentation/platform_window.h"
-#include "presentation/quillomat_window.h"
 
 namespace quillomat {
 namespace {
-
-constexpr int refresh_rate_when_unknown = 60;
 
 // The program's layout of an SDL pixel format, if it has one. SDL names its 32-bit formats by the bits of a
 // pixel read as a number, the program by the order of the bytes in memory, so the match depends on the
@@ -76,71 +65,52 @@ Raster raster_of(SDL_Surface& surface, PixelLayout layout) {
 
 }  // namespace
 
-// What a window on a 24-bit X display has, and what the Windows desktop gives a window's surface.
-const PixelLayout QuillomatWindow::expected_layout = *layout_of(SDL_PIXELFORMAT_XRGB8888);
-
-struct PlatformWindow::Parts {
-  SdlVideo video;
-  WindowHandle window;
-  // The program's own client, where the window's surface has a pixel format the program does not draw in.
-  SurfaceHandle own_client;
-  EventMapping events;
-};
-
-PlatformWindow::PlatformWindow(std::string_view caption) : parts_(std::make_unique<Parts>()) {
-  parts_->window = create_hidden_window(caption);
-  const SDL_Surface& surface = window_surface(*parts_->window);
+SdlWindow::SdlWindow(std::string_view caption, const DisplayAttempt& attempt)
+    : video_(attempt), window_(create_hidden_window(caption)) {
+  const SDL_Surface& surface = window_surface(*window_);
   if (!layout_of(surface.format->format)) {
-    parts_->own_client.reset(SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, own_client_format));
-    if (!parts_->own_client) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
+    own_client_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, own_client_format));
+    if (!own_client_) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
   }
 }
 
-PlatformWindow::~PlatformWindow() = default;
-
 // The window's surface is asked for each time: SDL may make it anew.
-Raster PlatformWindow::client() {
-  if (parts_->own_client) return raster_of(*parts_->own_client, *layout_of(own_client_format));
-  SDL_Surface& surface = window_surface(*parts_->window);
+Raster SdlWindow::client() {
+  if (own_client_) return raster_of(*own_client_, *layout_of(own_client_format));
+  SDL_Surface& surface = window_surface(*window_);
   return raster_of(surface, *layout_of(surface.format->format));
 }
 
-std::chrono::nanoseconds PlatformWindow::refresh_period() const {
-  int rate = 0;
+std::chrono::nanoseconds SdlWindow::refresh_period() const {
   SDL_DisplayMode mode{};
-  const int display = SDL_GetWindowDisplayIndex(parts_->window.get());
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
-  if (rate <= 0) rate = refresh_rate_when_unknown;
-  return std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) return refresh_period_of(mode.refresh_rate);
+  return refresh_period_of(0);
 }
 
-void PlatformWindow::show() {
-  SDL_ShowWindow(parts_->window.get());
+void SdlWindow::show() {
+  SDL_ShowWindow(window_.get());
 }
 
-void PlatformWindow::show_first_picture() {
-  update();
-  wait_until_first_picture_is_shown(*parts_->window);
-}
-
-void PlatformWindow::update() {
+// An X server has drawn the picture when SDL's update returns, and so has the Windows desktop.
+void SdlWindow::show_first_picture() {
   const Rect whole{0, 0, picture_area::client_width, picture_area::client_height};
   update(std::span(&whole, 1));
 }
 
 // The parts go to SDL a batch at a time, with nothing allocated: a turn sends a dozen at most.
-void PlatformWindow::update(std::span<const Rect> parts) {
+void SdlWindow::update(std::span<const Rect> parts) {
   constexpr std::size_t batch = 16;
-  SDL_Window& window = *parts_->window;
+  SDL_Window& window = *window_;
   for (std::size_t first = 0; first < parts.size(); first += batch) {
     std::array<SDL_Rect, batch> rects;
     const std::size_t count = std::min(batch, parts.size() - first);
     for (std::size_t i = 0; i < count; ++i) {
       const Rect& part = parts[first + i];
       rects[i] = {part.x, part.y, part.w, part.h};
-      if (parts_->own_client) {
+      if (own_client_) {
         SDL_Rect target = rects[i];
-        if (SDL_BlitSurface(parts_->own_client.get(), &rects[i], &window_surface(window), &target) != 0)
+        if (SDL_BlitSurface(own_client_.get(), &rects[i], &window_surface(window), &target) != 0)
           fail_sdl_call("SDL_BlitSurface");
       }
     }
@@ -149,15 +119,10 @@ void PlatformWindow::update(std::span<const Rect> parts) {
   }
 }
 
-// The window system gives the window the user's input from the moment it is shown.
-void PlatformWindow::take_input_from_now_on() {}
-
-void PlatformWindow::deliver_input(WindowInput& input) {
+void SdlWindow::deliver_input(WindowInput& input) {
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1) {
-    if (is_close_request(event)) fail_if_display_is_lost(*parts_->window);
-    parts_->events.deliver(event, input);
-  }
+  while (SDL_PollEvent(&event) == 1)
+    events_.deliver(event, input);
 }
 
 }  // namespace quillomat
