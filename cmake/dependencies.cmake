@@ -4,6 +4,7 @@
 #   quillomat::turbojpeg       libjpeg-turbo's TurboJPEG interface
 #   quillomat::x11             Xlib, where the window system is X11
 #   quillomat::wayland_client  libwayland-client, where it is Wayland (the same library SDL talks to it with)
+#   quillomat::dbus            libdbus, on Linux: the desktop's settings portal on the session bus
 # On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
 # as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
 # either is taken where there is one, the static one otherwise. For the web, TurboJPEG comes from the same
@@ -51,6 +52,10 @@ else()
   add_library(quillomat_wayland_client INTERFACE)
   add_library(quillomat::wayland_client ALIAS quillomat_wayland_client)
   target_link_libraries(quillomat_wayland_client INTERFACE PkgConfig::WAYLAND_CLIENT)
+  pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
+  add_library(quillomat_dbus INTERFACE)
+  add_library(quillomat::dbus ALIAS quillomat_dbus)
+  target_link_libraries(quillomat_dbus INTERFACE PkgConfig::DBUS)
   # The frame encoder in tools/frames.
   find_package(JPEG REQUIRED)
 endif()

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "presentation/desktop/desktop_double_click.h"
 #include "presentation/desktop/display_loss.h"
 #include "presentation/desktop/event_mapping.h"
 #include "presentation/desktop/first_picture.h"
@@ -89,6 +90,7 @@ struct PlatformWindow::Parts {
 
 PlatformWindow::PlatformWindow(std::string_view caption) : parts_(std::make_unique<Parts>()) {
   parts_->window = create_hidden_window(caption);
+  follow_the_desktops_double_click_rule(*parts_->window);
   const SDL_Surface& surface = window_surface(*parts_->window);
   if (!layout_of(surface.format->format)) {
     parts_->own_client.reset(SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, own_client_format));
