@@ -6,6 +6,7 @@
 #   quillomat::wayland_client  libwayland-client, the program's own Wayland window's connection
 #   quillomat::libdecor        libdecor, the Wayland window's frame and title bar
 #   quillomat::xcursor         libXcursor, which loads the Wayland window's pointer image from the cursor theme
+#   quillomat::dbus            libdbus, on Linux: the desktop's settings portal on the session bus
 # On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
 # as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
 # either is taken where there is one, the static one otherwise. For the web, TurboJPEG comes from the same
@@ -69,6 +70,10 @@ else()
   pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
   pkg_check_modules(WAYLAND_SCANNER REQUIRED wayland-scanner)
   pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
+  pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
+  add_library(quillomat_dbus INTERFACE)
+  add_library(quillomat::dbus ALIAS quillomat_dbus)
+  target_link_libraries(quillomat_dbus INTERFACE PkgConfig::DBUS)
   # The frame encoder in tools/frames.
   find_package(JPEG REQUIRED)
 endif()

@@ -5,13 +5,15 @@
 
 # The program built on Linux: the compilers, CMake and the libraries' headers.
 linux_build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev
-  libjpeg-dev)
+  libjpeg-dev libdbus-1-dev)
 # The program run from its build folder: SDL's window decorations on a Wayland compositor.
 linux_run_packages=(libdecor-0-plugin-1-cairo)
 # The Linux tests: GoogleTest, the X and Wayland servers they start, the renderer of the frames' scene, and
 # clang with its runtimes for the fuzz target. povray only recommends the include files the scene needs.
+# xsettingsd publishes a desktop's settings on a test's X server; dbus-daemon runs a test's private session
+# bus.
 linux_test_packages=(libgtest-dev xvfb libxtst-dev povray povray-includes clang libclang-rt-dev weston
-  dbus-x11)
+  dbus-x11 xsettingsd dbus-daemon)
 # The Debian package: dpkg-dev brings dpkg-shlibdeps, which reads the package's Depends from the binary;
 # CPack runs file on it.
 deb_packaging_packages=(dpkg-dev file)

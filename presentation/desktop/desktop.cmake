@@ -1,6 +1,8 @@
 # The desktop's window, which Linux and Windows share: a window of the window system through SDL's video, its
-# events turned into the window's input, the choice of window system to start and the watch for its loss
-# (behind each platform's own files). Included by each desktop platform.cmake; sets `desktop_sources`.
+# events turned into the window's input, the choice of window system to start, the watch for its loss and
+# the desktop's double-click rule (behind each platform's own files). Included by each desktop
+# platform.cmake; sets `desktop_sources`.
 set(desktop_sources desktop/display_choice.cpp desktop/event_mapping.cpp desktop/platform_window_desktop.cpp
-                    desktop/sdl_call_failure.cpp desktop/sdl_video.cpp desktop/sdl_window.cpp desktop/text_input.cpp)
+                    desktop/sdl_call_failure.cpp desktop/sdl_double_click_hints.cpp desktop/sdl_video.cpp
+                    desktop/sdl_window.cpp desktop/text_input.cpp)
 set(desktop_libraries quillomat::sdl2)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "presentation/desktop/desktop_double_click.h"
 #include "presentation/desktop/sdl_call_failure.h"
 #include "presentation/picture_area.h"
 
@@ -67,6 +68,7 @@ Raster raster_of(SDL_Surface& surface, PixelLayout layout) {
 
 SdlWindow::SdlWindow(std::string_view caption, const DisplayAttempt& attempt)
     : video_(attempt), window_(create_hidden_window(caption)) {
+  follow_the_desktops_double_click_rule(*window_);
   const SDL_Surface& surface = window_surface(*window_);
   if (!layout_of(surface.format->format)) {
     own_client_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, own_client_format));

@@ -5,7 +5,8 @@
 find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
 set(platform_sources ${desktop_sources}
-                     windows/desktop_window_windows.cpp windows/display_choice_windows.cpp windows/display_loss_windows.cpp
+                     windows/desktop_double_click_windows.cpp windows/desktop_window_windows.cpp
+                     windows/display_choice_windows.cpp windows/display_loss_windows.cpp
                      windows/frame_memory_windows.cpp windows/monotonic_clock_windows.cpp
                      windows/session_bus_windows.cpp)
 set(platform_public_libraries ${desktop_libraries})
