@@ -15,7 +15,7 @@ DisplayChoice choose_displays(const DisplayEnvironment& environment) {
   DisplayChoice choice;
   const auto& driver = environment.sdl_video_driver;
   if (driver && *driver != "x11" && *driver != "wayland") {
-    choice.attempts.push_back({"", "SDL_VIDEODRIVER=" + printable(*driver) + " did not start"});
+    choice.attempts.push_back({"", "SDL_VIDEODRIVER=" + printable(*driver) + " did not start", {}});
     return choice;
   }
   if (environment.wayland_display && !asks_for_another_driver(environment, "wayland")) {
@@ -34,7 +34,7 @@ DisplayChoice choose_displays(const DisplayEnvironment& environment) {
   }
   if (environment.display && !asks_for_another_driver(environment, "x11"))
     choice.attempts.push_back(
-        {"x11", "the X server at DISPLAY=" + printable(*environment.display) + " did not answer"});
+        {"x11", "the X server at DISPLAY=" + printable(*environment.display) + " did not answer", {}});
   if (driver && choice.attempts.empty() && choice.not_tried.empty())
     choice.not_tried.push_back("SDL_VIDEODRIVER=" + *driver + " asks for " +
                                (*driver == "x11" ? "an X server, but DISPLAY is not set"

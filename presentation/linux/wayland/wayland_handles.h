@@ -7,59 +7,61 @@
 namespace quillomat {
 
 // A Wayland object of the program's, destroyed with the request its interface has for that (or freed on the
-// client's side alone where it has none).
-template <typename T, void (*destroy)(T*)>
+// client's side alone where it has none); the seat, the pointer, the keyboard and the output are released
+// where their version has the request for it.
 struct WaylandDeleter {
-  void operator()(T* object) const { destroy(object); }
+  void operator()(wl_display* display) const { wl_display_disconnect(display); }
+  void operator()(wl_registry* registry) const { wl_registry_destroy(registry); }
+  void operator()(wl_compositor* compositor) const { wl_compositor_destroy(compositor); }
+  void operator()(wl_shm* shm) const { wl_shm_destroy(shm); }
+  void operator()(wl_shm_pool* pool) const { wl_shm_pool_destroy(pool); }
+  void operator()(wl_buffer* buffer) const { wl_buffer_destroy(buffer); }
+  void operator()(wl_surface* surface) const { wl_surface_destroy(surface); }
+  void operator()(wl_callback* callback) const { wl_callback_destroy(callback); }
+  void operator()(wl_seat* seat) const {
+    if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
+      wl_seat_release(seat);
+    } else {
+      wl_seat_destroy(seat);
+    }
+  }
+  void operator()(wl_pointer* pointer) const {
+    if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
+      wl_pointer_release(pointer);
+    } else {
+      wl_pointer_destroy(pointer);
+    }
+  }
+  void operator()(wl_keyboard* keyboard) const {
+    if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+      wl_keyboard_release(keyboard);
+    } else {
+      wl_keyboard_destroy(keyboard);
+    }
+  }
+  void operator()(wl_output* output) const {
+    if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+      wl_output_release(output);
+    } else {
+      wl_output_destroy(output);
+    }
+  }
 };
-template <typename T, void (*destroy)(T*)>
-using WaylandHandle = std::unique_ptr<T, WaylandDeleter<T, destroy>>;
 
-namespace wayland_release {
+template <typename T>
+using WaylandHandle = std::unique_ptr<T, WaylandDeleter>;
 
-// The objects whose interface has a release request from some version on, and a plain destroy before it.
-inline void seat(wl_seat* seat) {
-  if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
-    wl_seat_release(seat);
-  } else {
-    wl_seat_destroy(seat);
-  }
-}
-inline void pointer(wl_pointer* pointer) {
-  if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
-    wl_pointer_release(pointer);
-  } else {
-    wl_pointer_destroy(pointer);
-  }
-}
-inline void keyboard(wl_keyboard* keyboard) {
-  if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
-    wl_keyboard_release(keyboard);
-  } else {
-    wl_keyboard_destroy(keyboard);
-  }
-}
-inline void output(wl_output* output) {
-  if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
-    wl_output_release(output);
-  } else {
-    wl_output_destroy(output);
-  }
-}
-
-}  // namespace wayland_release
-
-using DisplayConnection = WaylandHandle<wl_display, wl_display_disconnect>;
-using RegistryHandle = WaylandHandle<wl_registry, wl_registry_destroy>;
-using CompositorHandle = WaylandHandle<wl_compositor, wl_compositor_destroy>;
-using ShmHandle = WaylandHandle<wl_shm, wl_shm_destroy>;
-using ShmPoolHandle = WaylandHandle<wl_shm_pool, wl_shm_pool_destroy>;
-using BufferHandle = WaylandHandle<wl_buffer, wl_buffer_destroy>;
-using WaylandSurfaceHandle = WaylandHandle<wl_surface, wl_surface_destroy>;
-using CallbackHandle = WaylandHandle<wl_callback, wl_callback_destroy>;
-using SeatHandle = WaylandHandle<wl_seat, wayland_release::seat>;
-using PointerHandle = WaylandHandle<wl_pointer, wayland_release::pointer>;
-using KeyboardHandle = WaylandHandle<wl_keyboard, wayland_release::keyboard>;
-using OutputHandle = WaylandHandle<wl_output, wayland_release::output>;
+using DisplayConnection = WaylandHandle<wl_display>;
+using RegistryHandle = WaylandHandle<wl_registry>;
+using CompositorHandle = WaylandHandle<wl_compositor>;
+using ShmHandle = WaylandHandle<wl_shm>;
+using ShmPoolHandle = WaylandHandle<wl_shm_pool>;
+using BufferHandle = WaylandHandle<wl_buffer>;
+using WaylandSurfaceHandle = WaylandHandle<wl_surface>;
+using CallbackHandle = WaylandHandle<wl_callback>;
+using SeatHandle = WaylandHandle<wl_seat>;
+using PointerHandle = WaylandHandle<wl_pointer>;
+using KeyboardHandle = WaylandHandle<wl_keyboard>;
+using OutputHandle = WaylandHandle<wl_output>;
 
 }  // namespace quillomat
