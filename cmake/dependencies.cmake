@@ -4,6 +4,8 @@
 #   quillomat::turbojpeg       libjpeg-turbo's TurboJPEG interface
 #   quillomat::x11             Xlib, where the window system is X11
 #   quillomat::wayland_client  libwayland-client, where it is Wayland (the same library SDL talks to it with)
+#   quillomat::xkbcommon       libxkbcommon with its compose tables, which turns a Wayland keyboard's keys into
+#                              characters
 # On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
 # as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
 # either is taken where there is one, the static one otherwise. For the web, TurboJPEG comes from the same
@@ -51,6 +53,10 @@ else()
   add_library(quillomat_wayland_client INTERFACE)
   add_library(quillomat::wayland_client ALIAS quillomat_wayland_client)
   target_link_libraries(quillomat_wayland_client INTERFACE PkgConfig::WAYLAND_CLIENT)
+  pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+  add_library(quillomat_xkbcommon INTERFACE)
+  add_library(quillomat::xkbcommon ALIAS quillomat_xkbcommon)
+  target_link_libraries(quillomat_xkbcommon INTERFACE PkgConfig::XKBCOMMON)
   # The frame encoder in tools/frames.
   find_package(JPEG REQUIRED)
 endif()

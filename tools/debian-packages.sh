@@ -4,14 +4,15 @@
 # tools/build-steps.sh.
 
 # The program built on Linux: the compilers, CMake and the libraries' headers.
-linux_build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev
-  libjpeg-dev)
+linux_build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libxkbcommon-dev
+  libturbojpeg0-dev libjpeg-dev)
 # The program run from its build folder: SDL's window decorations on a Wayland compositor.
 linux_run_packages=(libdecor-0-plugin-1-cairo)
-# The Linux tests: GoogleTest, the X and Wayland servers they start, the renderer of the frames' scene, and
-# clang with its runtimes for the fuzz target. povray only recommends the include files the scene needs.
+# The Linux tests: GoogleTest, the X and Wayland servers they start, the renderer of the frames' scene,
+# clang with its runtimes for the fuzz target, and the keyboard layouts and compose tables the keyboard's
+# tests type on. povray only recommends the include files the scene needs.
 linux_test_packages=(libgtest-dev xvfb libxtst-dev povray povray-includes clang libclang-rt-dev weston
-  dbus-x11)
+  dbus-x11 xkb-data libx11-data)
 # The Debian package: dpkg-dev brings dpkg-shlibdeps, which reads the package's Depends from the binary;
 # CPack runs file on it.
 deb_packaging_packages=(dpkg-dev file)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "presentation/desktop/click_delivery.h"
 #include "presentation/window_input.h"
 
 namespace quillomat {
@@ -20,11 +21,8 @@ class EventMapping {
 
  private:
   void deliver_motion(const SDL_MouseMotionEvent& motion, WindowInput& input);
-  void deliver_press(const SDL_MouseButtonEvent& press, WindowInput& input);
-  void deliver_release(const SDL_MouseButtonEvent& release, WindowInput& input);
 
-  Uint32 held_from_area_ = 0;  // SDL button masks
-  Uint32 double_click_presses_ = 0;
+  ClickDelivery clicks_;
   std::int16_t modifiers_ = 0;
 };
 

@@ -1,4 +1,5 @@
-# The Linux platform: X11 or Wayland through SDL, D-Bus, POSIX clocks and memory. Included by
+# The Linux platform: X11 or Wayland through SDL, the keyboard through libxkbcommon, D-Bus, POSIX clocks and
+# memory. Included by
 # presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources`,
 # `platform_libraries`, `platform_public_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
 
@@ -6,9 +7,10 @@ find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
 set(platform_sources ${desktop_sources}
                      linux/display_choice_x11_wayland.cpp linux/display_loss_wayland.cpp linux/display_loss_x11.cpp linux/first_picture_wayland.cpp
-                     linux/frame_memory_posix.cpp linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp)
+                     linux/frame_memory_posix.cpp linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp
+                     linux/xkb_keyboard.cpp)
 set(platform_public_libraries ${desktop_libraries})
-set(platform_libraries quillomat::x11 quillomat::wayland_client Threads::Threads)
+set(platform_libraries quillomat::x11 quillomat::wayland_client quillomat::xkbcommon Threads::Threads)
 # The frames are decoded on two threads while the window system starts, all before the first is shown.
 set(platform_decoding_policy all_now)
 
