@@ -7,6 +7,8 @@
 #   quillomat::libdecor        libdecor, the Wayland window's frame and title bar
 #   quillomat::xcursor         libXcursor, which loads the Wayland window's pointer image from the cursor theme
 #   quillomat::dbus            libdbus, on Linux: the desktop's settings portal on the session bus
+#   quillomat::xkbcommon       libxkbcommon with its compose tables, which turns a Wayland keyboard's keys into
+#                              characters
 # On Linux they come from pkg-config. On Windows they come from SDL's and libjpeg-turbo's own CMake packages,
 # as vcpkg installs them, or as tools/windows/build.sh builds them from Debian's sources; a shared build of
 # either is taken where there is one, the static one otherwise. For the web, TurboJPEG comes from the same
@@ -74,6 +76,10 @@ else()
   add_library(quillomat_dbus INTERFACE)
   add_library(quillomat::dbus ALIAS quillomat_dbus)
   target_link_libraries(quillomat_dbus INTERFACE PkgConfig::DBUS)
+  pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+  add_library(quillomat_xkbcommon INTERFACE)
+  add_library(quillomat::xkbcommon ALIAS quillomat_xkbcommon)
+  target_link_libraries(quillomat_xkbcommon INTERFACE PkgConfig::XKBCOMMON)
   # The frame encoder in tools/frames.
   find_package(JPEG REQUIRED)
 endif()

@@ -4,16 +4,17 @@
 # tools/build-steps.sh.
 
 # The program built on Linux: the compilers, CMake and the libraries' headers.
-linux_build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev libturbojpeg0-dev
-  libjpeg-dev libdbus-1-dev)
-# The program run from its build folder: SDL's window decorations on a Wayland compositor.
+linux_build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libwayland-dev wayland-protocols
+  libdecor-0-dev libxkbcommon-dev libxcursor-dev libdbus-1-dev libturbojpeg0-dev libjpeg-dev)
+# The program run from its build folder: the plugin that draws the Wayland window's title bar where the
+# compositor draws none.
 linux_run_packages=(libdecor-0-plugin-1-cairo)
-# The Linux tests: GoogleTest, the X and Wayland servers they start, the renderer of the frames' scene, and
-# clang with its runtimes for the fuzz target. povray only recommends the include files the scene needs.
-# xsettingsd publishes a desktop's settings on a test's X server; dbus-daemon runs a test's private session
-# bus.
+# The Linux tests: GoogleTest, the X and Wayland servers they start, the renderer of the frames' scene,
+# clang with its runtimes for the fuzz target, and the keyboard layouts and compose tables the keyboard's
+# tests type on. povray only recommends the include files the scene needs. xsettingsd publishes a
+# desktop's settings on a test's X server; dbus-daemon runs a test's private session bus.
 linux_test_packages=(libgtest-dev xvfb libxtst-dev povray povray-includes clang libclang-rt-dev weston
-  dbus-x11 xsettingsd dbus-daemon)
+  dbus-x11 xkb-data libx11-data xsettingsd dbus-daemon)
 # The Debian package: dpkg-dev brings dpkg-shlibdeps, which reads the package's Depends from the binary;
 # CPack runs file on it.
 deb_packaging_packages=(dpkg-dev file)

@@ -1,5 +1,5 @@
-# The Linux platform: a Wayland window of the program's own, X11 through SDL, XSETTINGS and the desktop's
-# settings portal on D-Bus, POSIX clocks and memory. Included by
+# The Linux platform: a Wayland window of the program's own with the keyboard through libxkbcommon, X11
+# through SDL, XSETTINGS and the desktop's settings portal on D-Bus, POSIX clocks and memory. Included by
 # presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources`,
 # `platform_libraries`, `platform_public_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
 
@@ -11,10 +11,10 @@ set(platform_sources ${desktop_sources}
                      linux/frame_memory_posix.cpp linux/monotonic_clock_posix.cpp linux/session_bus_dbus.cpp
                      linux/wayland/arrow_cursor.cpp linux/wayland/picture_parts.cpp linux/wayland/shm_buffers.cpp
                      linux/wayland/wayland_connection.cpp linux/wayland/wayland_window.cpp
-                     linux/x_error_trap.cpp linux/xsettings.cpp linux/xsettings_x11.cpp)
+                     linux/x_error_trap.cpp linux/xkb_keyboard.cpp linux/xsettings.cpp linux/xsettings_x11.cpp)
 set(platform_public_libraries ${desktop_libraries})
 set(platform_libraries quillomat::x11 quillomat::wayland_client quillomat_wayland_protocols quillomat::libdecor
-                       quillomat::xcursor quillomat::dbus Threads::Threads)
+                       quillomat::xcursor quillomat::xkbcommon quillomat::dbus Threads::Threads)
 set(platform_definitions QUILLOMAT_LIBDECOR_PLUGIN_DIR="${QUILLOMAT_LIBDECOR_PLUGIN_DIR}")
 # The frames are decoded on two threads while the window system starts, all before the first is shown.
 set(platform_decoding_policy all_now)
