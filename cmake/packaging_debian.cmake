@@ -1,7 +1,8 @@
 # The Debian package, quillomat_<version>_amd64.deb: `bash tools/package-deb.sh`, or `cpack -G DEB` in a build
 # folder configured with -DCMAKE_INSTALL_PREFIX=/usr. It holds what `cmake --install` puts in place, plus the
 # copyright file, the changelog and the manual page a Debian package carries. Its Depends are read from the
-# binary by dpkg-shlibdeps.
+# binary by dpkg-shlibdeps, and name the one library the program only opens as it runs: libdecor's plugin,
+# which draws the Wayland window's title bar where the compositor draws none.
 include(GNUInstallDirs)
 
 set(QUILLOMAT_MAINTAINER "Quillomat maintainers <maintainers@users.noreply.c-seed-9bb15897.example>"
@@ -37,6 +38,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLOMAT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
