@@ -86,7 +86,8 @@ Raster SdlWindow::client() {
 std::chrono::nanoseconds SdlWindow::refresh_period() const {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) return refresh_period_of(mode.refresh_rate);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+    return refresh_period_of(mode.refresh_rate);
   return refresh_period_of(0);
 }
 

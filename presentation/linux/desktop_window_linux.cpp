@@ -21,7 +21,8 @@ std::unique_ptr<DesktopWindow> open_desktop_window(std::string_view caption) {
     try {
       if (attempt.driver != "wayland") return std::make_unique<SdlWindow>(caption, attempt);
       auto connection = std::make_unique<WaylandConnection>(attempt);
-      if (connection->offers_title_bar()) return std::make_unique<WaylandWindow>(std::move(connection), caption);
+      if (connection->offers_title_bar())
+        return std::make_unique<WaylandWindow>(std::move(connection), caption);
       without_title_bar = std::move(connection);
     } catch (const DisplayUnavailable& failure) {
       unavailable.push_back(failure);

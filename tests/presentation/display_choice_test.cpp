@@ -39,8 +39,9 @@ TEST_P(DisplayChoiceTest, TriesWhatTheEnvironmentNamesAndSaysWhatFailed) {
 // line names the others tried too.
 TEST(NoDisplayMessage, SaysWhatAnsweredWithoutNoDisplay) {
   const DisplayChoice choice = choose_displays({":0", "wayland-0", "/run/user/1000", {}});
-  const std::string seatless = "the Wayland compositor at WAYLAND_DISPLAY=wayland-0 has no seat: no keyboard or "
-                               "pointer to take input from";
+  const std::string seatless =
+      "the Wayland compositor at WAYLAND_DISPLAY=wayland-0 has no seat: no keyboard or "
+      "pointer to take input from";
   const std::vector<DisplayUnavailable> alone{DisplayUnavailable(seatless, true)};
   EXPECT_EQ(no_display_message(alone, choose_displays({{}, "wayland-0", "/run/user/1000", {}})), seatless);
   const std::vector<DisplayUnavailable> both{DisplayUnavailable(seatless, true),

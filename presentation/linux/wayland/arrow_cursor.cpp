@@ -65,7 +65,9 @@ void ArrowCursor::load(int scale) {
       // Xcursor's pixels are premultiplied ARGB as numbers, which is what ARGB8888 holds.
       std::memcpy(memory_, image->pixels, bytes_);
       const ShmPoolHandle pool(wl_shm_create_pool(&shm_, fd, static_cast<std::int32_t>(bytes_)));
-      if (pool) buffer_.reset(wl_shm_pool_create_buffer(pool.get(), 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888));
+      if (pool)
+        buffer_.reset(
+            wl_shm_pool_create_buffer(pool.get(), 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888));
     }
   }
   close(fd);

@@ -43,8 +43,8 @@ ShmBuffers::ShmBuffers(wl_shm& shm, int width, int height) {
   if (!pool) throw PresentationFailure("wl_shm_create_pool failed");
   for (std::size_t i = 0; i < count; ++i) {
     Buffer& buffer = buffers_[i];
-    buffer.buffer.reset(wl_shm_pool_create_buffer(pool.get(), static_cast<std::int32_t>(i * one), width, height,
-                                                  stride, WL_SHM_FORMAT_XRGB8888));
+    buffer.buffer.reset(wl_shm_pool_create_buffer(pool.get(), static_cast<std::int32_t>(i * one), width,
+                                                  height, stride, WL_SHM_FORMAT_XRGB8888));
     if (!buffer.buffer) throw PresentationFailure("wl_shm_pool_create_buffer failed");
     wl_buffer_add_listener(buffer.buffer.get(), &listener, &buffer);
     buffer.raster = {memory_ + i * one, width, height, stride, layout};

@@ -30,7 +30,8 @@ T* bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface
 
 void output_geometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                      const char*, const char*, std::int32_t) {}
-void output_mode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t, std::int32_t refresh) {
+void output_mode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t,
+                 std::int32_t refresh) {
   if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) static_cast<WaylandOutput*>(data)->refresh_millihertz = refresh;
 }
 void output_done(void*, wl_output*) {}
@@ -39,14 +40,15 @@ void output_scale(void* data, wl_output*, std::int32_t factor) {
 }
 void output_name(void*, wl_output*, const char*) {}
 void output_description(void*, wl_output*, const char*) {}
-constexpr wl_output_listener output_listener{output_geometry, output_mode,  output_done,
+constexpr wl_output_listener output_listener{output_geometry, output_mode, output_done,
                                              output_scale,    output_name, output_description};
 
 // Whether libdecor finds a plugin to draw title bars with: a shared object in one of the folders it looks
 // in (LIBDECOR_PLUGIN_DIR, a list, or the folder it was built with).
 bool libdecor_plugin_installed() {
   const char* from_environment = std::getenv("LIBDECOR_PLUGIN_DIR");
-  const std::string_view folders = from_environment != nullptr ? from_environment : QUILLOMAT_LIBDECOR_PLUGIN_DIR;
+  const std::string_view folders =
+      from_environment != nullptr ? from_environment : QUILLOMAT_LIBDECOR_PLUGIN_DIR;
   for (std::size_t start = 0; start <= folders.size();) {
     const std::size_t end = std::min(folders.find(':', start), folders.size());
     std::error_code error;
@@ -77,9 +79,11 @@ WaylandConnection::WaylandConnection(const DisplayAttempt& attempt)
   wl_registry_add_listener(registry_.get(), &registry_listener, this);
   roundtrip(attempt.failure);
   const std::string compositor_at = "the Wayland compositor at WAYLAND_DISPLAY=" + printable(attempt.socket);
-  for (const auto& [present, global] : {std::pair{compositor_ != nullptr, "wl_compositor 4"},
-                                        std::pair{shm_ != nullptr, "wl_shm"}, std::pair{offers_shell_, "xdg_wm_base"}})
-    if (!present) throw PresentationFailure(compositor_at + " offers no " + global + " to show a window with");
+  for (const auto& [present, global] :
+       {std::pair{compositor_ != nullptr, "wl_compositor 4"}, std::pair{shm_ != nullptr, "wl_shm"},
+        std::pair{offers_shell_, "xdg_wm_base"}})
+    if (!present)
+      throw PresentationFailure(compositor_at + " offers no " + global + " to show a window with");
   const std::string seatless = compositor_at + " has no seat: no keyboard or pointer to take input from";
   if (!seat_) throw DisplayUnavailable(seatless, true);
   // The seat's capabilities, and the outputs' modes and scales, come in answer to the binding.
@@ -101,7 +105,8 @@ void WaylandConnection::global(void* data, wl_registry* registry, std::uint32_t 
   auto& self = *static_cast<WaylandConnection*>(data);
   const std::string_view offered = interface;
   if (offered == wl_compositor_interface.name && !self.compositor_ && version >= compositor_version) {
-    self.compositor_.reset(bind<wl_compositor>(registry, name, wl_compositor_interface, version, compositor_version));
+    self.compositor_.reset(
+        bind<wl_compositor>(registry, name, wl_compositor_interface, version, compositor_version));
   } else if (offered == wl_shm_interface.name && !self.shm_) {
     self.shm_.reset(bind<wl_shm>(registry, name, wl_shm_interface, version, 1));
   } else if (offered == wl_seat_interface.name && !self.seat_) {

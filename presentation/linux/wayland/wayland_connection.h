@@ -87,6 +87,7 @@ class WaylandConnection {
 };
 
 // The one line for a connection that failed under the program.
-inline constexpr const char* wayland_loss_message = "lost the display: the Wayland compositor closed the connection";
+inline constexpr const char* wayland_loss_message =
+    "lost the display: the Wayland compositor closed the connection";
 
 }  // namespace quillomat

@@ -66,17 +66,22 @@ void ignore_pointer_axis_discrete(void*, wl_pointer*, std::uint32_t, std::int32_
 
 const wl_callback_listener WaylandWindow::frame_listener{frame_done};
 const wl_surface_listener WaylandWindow::surface_listener{surface_enter, surface_leave};
-const wl_pointer_listener WaylandWindow::pointer_listener{
-    pointer_enter,       pointer_leave,        pointer_motion,
-    pointer_button,      ignore_pointer_axis,  ignore_pointer_frame,
-    ignore_pointer_axis_source, ignore_pointer_axis_stop, ignore_pointer_axis_discrete,
-    ignore_pointer_axis_discrete};
-const wl_keyboard_listener WaylandWindow::keyboard_listener{keyboard_keymap, keyboard_enter,     keyboard_leave,
-                                                            keyboard_key,    keyboard_modifiers, keyboard_repeat_info};
+const wl_pointer_listener WaylandWindow::pointer_listener{pointer_enter,
+                                                          pointer_leave,
+                                                          pointer_motion,
+                                                          pointer_button,
+                                                          ignore_pointer_axis,
+                                                          ignore_pointer_frame,
+                                                          ignore_pointer_axis_source,
+                                                          ignore_pointer_axis_stop,
+                                                          ignore_pointer_axis_discrete,
+                                                          ignore_pointer_axis_discrete};
+const wl_keyboard_listener WaylandWindow::keyboard_listener{
+    keyboard_keymap, keyboard_enter, keyboard_leave, keyboard_key, keyboard_modifiers, keyboard_repeat_info};
 
 libdecor_interface WaylandWindow::decor_interface{decor_error, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
-libdecor_frame_interface WaylandWindow::frame_interface{configure, close, commit, dismiss_popup, {}, {}, {},
-                                                        {},        {},    {},     {},            {}, {}, {}};
+libdecor_frame_interface WaylandWindow::frame_interface{
+    configure, close, commit, dismiss_popup, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
 void WaylandWindow::DecorDeleter::operator()(libdecor* context) const {
   libdecor_unref(context);
@@ -121,7 +126,8 @@ Raster WaylandWindow::client() {
 
 std::chrono::nanoseconds WaylandWindow::refresh_period() const {
   for (const wl_output* output : entered_outputs_)
-    if (const WaylandOutput* known = connection_->output(output); known != nullptr && known->refresh_millihertz > 0)
+    if (const WaylandOutput* known = connection_->output(output);
+        known != nullptr && known->refresh_millihertz > 0)
       return refresh_period_of(known->refresh_millihertz / 1000.0);
   if (const auto period = connection_->refresh_period()) return *period;
   return refresh_period_of(0);
@@ -147,17 +153,27 @@ void WaylandWindow::show_first_picture() {
 void WaylandWindow::update(std::span<const Rect> parts) {
   changed_.add(parts);
   commit_changes();
-  // What was asked reaches the compositor now, not at the next servicing of events.
-  if (wl_display_flush(&connection_->display()) < 0 && errno != EAGAIN) connection_->fail_if_lost();
+  flush();
 }
 
 void WaylandWindow::deliver_input(WindowInput& input) {
   dispatch(0);
-  // The compositor may have released a buffer the changes were waiting for.
+  // The compositor may have released a buffer the changes were waiting for; a picture committed on its frame
+  // callback, in the dispatch, goes now too, not a turn later.
   commit_changes();
+  flush();
   for (const char16_t code : xkb_.repeats_due(now()))
     arrived_.typed(code);
   arrived_.deliver_to(input);
+}
+
+// What was asked reaches the compositor now. A compositor that reads nothing for a while leaves the rest in
+// libwayland's buffer for the next flush.
+void WaylandWindow::flush() {
+  if (wl_display_flush(&connection_->display()) < 0 && errno != EAGAIN) {
+    connection_->fail_if_lost();
+    throw PresentationFailure(wayland_loss_message);
+  }
 }
 
 // What goes wrong in a listener is thrown from here, once the compositor's events are dispatched: an
@@ -259,7 +275,8 @@ void WaylandWindow::pointer_enter(void* data, wl_pointer* pointer, std::uint32_t
   int scale = 1;
   for (const wl_output* output : self.entered_outputs_)
     if (const WaylandOutput* known = self.connection_->output(output)) scale = std::max(scale, known->scale);
-  self.cursor_.show(*pointer, serial, self.entered_outputs_.empty() ? self.connection_->largest_scale() : scale);
+  self.cursor_.show(*pointer, serial,
+                    self.entered_outputs_.empty() ? self.connection_->largest_scale() : scale);
   pointer_motion(data, pointer, 0, x, y);
 }
 
@@ -278,8 +295,8 @@ void WaylandWindow::pointer_motion(void* data, wl_pointer*, std::uint32_t, wl_fi
   self.arrived_.pointer_moved({self.pointer_x_, self.pointer_y_, self.clicks_.captured()});
 }
 
-void WaylandWindow::pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time, std::uint32_t code,
-                                   std::uint32_t state) {
+void WaylandWindow::pointer_button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time,
+                                   std::uint32_t code, std::uint32_t state) {
   auto& self = *static_cast<WaylandWindow*>(data);
   const int button = program_button(code);
   if (!self.pointer_over_picture_ || button == 0) return;

@@ -61,6 +61,7 @@ class WaylandWindow final : public DesktopWindow {
   void dispatch_until(Done done, std::chrono::steady_clock::time_point deadline);
   // Sends the parts changed since the last commit, if the compositor is ready for a picture.
   void commit_changes();
+  void flush();
   void use_seat(std::uint32_t capabilities);
 
   static void configure(libdecor_frame* frame, libdecor_configuration* configuration, void* data);
@@ -85,8 +86,9 @@ class WaylandWindow final : public DesktopWindow {
   static void keyboard_leave(void* data, wl_keyboard* keyboard, std::uint32_t serial, wl_surface* surface);
   static void keyboard_key(void* data, wl_keyboard* keyboard, std::uint32_t serial, std::uint32_t time,
                            std::uint32_t key, std::uint32_t state);
-  static void keyboard_modifiers(void* data, wl_keyboard* keyboard, std::uint32_t serial, std::uint32_t depressed,
-                                 std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
+  static void keyboard_modifiers(void* data, wl_keyboard* keyboard, std::uint32_t serial,
+                                 std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                                 std::uint32_t group);
   static void keyboard_repeat_info(void* data, wl_keyboard* keyboard, std::int32_t rate, std::int32_t delay);
 
   static libdecor_interface decor_interface;
