@@ -9,8 +9,8 @@
 namespace quillomat {
 namespace {
 
-// The byte order byte: X's LSBFirst and MSBFirst, which is what the format specifies and what GNOME's,
-// Xfce's and xsettingsd's managers write; also the letters of the X connection's own byte-order byte, 'l'
+// The byte order byte: X's LSBFirst and MSBFirst, which is what the format specifies and what settings
+// managers (xsettingsd among them) write; also the letters of the X connection's own byte-order byte, 'l'
 // and 'B', which cost nothing to accept.
 constexpr unsigned char lsb_first = 0;
 constexpr unsigned char msb_first = 1;

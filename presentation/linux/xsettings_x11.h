@@ -7,8 +7,8 @@
 namespace quillomat {
 
 // The double-click rule the desktop publishes as XSETTINGS for `screen` of `display`: the
-// _XSETTINGS_SETTINGS property of the window that owns the selection _XSETTINGS_S<screen> (GNOME's, KDE's,
-// Xfce's and MATE's settings daemons, or xsettingsd, own it). SDL's rule where no one owns it, its property
+// _XSETTINGS_SETTINGS property of the window that owns the selection _XSETTINGS_S<screen> (the desktop's
+// settings daemon, or xsettingsd, owns it). SDL's rule where no one owns it, its property
 // is missing, of another type or malformed, or its owner goes away while it is read.
 [[nodiscard]] DoubleClickRule double_click_rule_from_xsettings(Display& display, int screen);
 

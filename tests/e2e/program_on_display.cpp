@@ -103,7 +103,9 @@ void type_before_first_turn(Display& watcher, const std::vector<KeySym>& keys) {
 
 }  // namespace
 
-ProgramOnDisplay::ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading) {
+ProgramOnDisplay::ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading,
+                                   const std::function<void(const XvfbServer&)>& prepare_display) {
+  if (prepare_display) prepare_display(server_);
   for (int attempt = 1;; ++attempt) {
     DisplayConnection watcher = open_display(server_.display_name());
     XSelectInput(watcher.get(), DefaultRootWindow(watcher.get()), SubstructureNotifyMask);
