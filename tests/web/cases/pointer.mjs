@@ -165,7 +165,7 @@ export const cases = [
       assert.deepEqual(standing, [], 'after a tap and a drag the picture did not stand');
       // Another drag down, from below where the last one ended: each move, and the touch itself, steps one
       // frame forwards.
-      const {before, from} = await session.markResolved();
+      const {before, from} = await session.mark();
       await session.drawFinger({x: 300, y: 210}, {x: 300, y: 370}, {steps: 4, pause: 250});
       const dragged = framesSeen(session, await session.watch(from, {changes: 6, quiet: 800}), before);
       assert.deepEqual(dragged.steps, [1, 1, 1, 1, 1], 'a drag down in scrub mode');

@@ -141,18 +141,18 @@ export class PageSession {
     });
   }
 
-  // The frame shown now (the lowest of its class, -1 for none), the log's length and the counts of keys and
-  // pointer events the page got, read together so that no change falls between them.
+  // The frame shown now (-1 for none), told apart from the frames that look the same (44 and 26, 46 and 25)
+  // by following the whole log from frame 0; the log's length and the counts of keys and pointer events the
+  // page got, read together so that no change falls between them.
   async mark() {
-    return this.page.evaluate(() => {
+    const now = await this.page.evaluate(() => {
       const {log, keys, pointer} = window.__quillomatRecorder;
-      return {
-        before: log.length === 0 ? -1 : log[log.length - 1].frame,
-        from: log.length,
-        keys: keys.length,
-        pointer: pointer.length,
-      };
+      return {pictures: log.map((entry) => entry.frame), keys: keys.length, pointer: pointer.length};
     });
+    const {pictures, keys, pointer} = now;
+    const frames = resolveFrames(pictures.filter((frame) => frame !== -1), this.references.grid.classes, 0);
+    const shown = pictures.length > 0 && pictures.at(-1) !== -1;
+    return {before: shown ? frames.at(-1) : -1, from: pictures.length, keys, pointer};
   }
 
   // The first key that reached the page after the first `keysFrom`: { t, key, logAt }.
@@ -175,15 +175,6 @@ export class PageSession {
         (from, at) => window.__quillomatRecorder.pointer.slice(from).find(
             (e) => Math.abs(e.x - at.x) <= 2 && Math.abs(e.y - at.y) <= 2),
         pointerFrom, point);
-  }
-
-  // The frame shown now, told apart from the frames that look the same (44 and 26, 46 and 25) by following
-  // the whole log from frame 0, and the log's length at that moment.
-  async markResolved() {
-    const log = await this.entriesFrom(0);
-    const pictures = log.filter((entry) => entry.frame !== -1);
-    const frames = resolveFrames(pictures.map((entry) => entry.frame), this.references.grid.classes, 0);
-    return {before: frames.length === 0 ? -1 : frames.at(-1), from: log.length};
   }
 
   async logLength() { return this.page.evaluate(() => window.__quillomatRecorder.log.length); }
