@@ -1,7 +1,7 @@
 // Quillomat: plays the rendered frames of a mechanical assembly in one window, steered by keys and pointer.
 #include <exception>
 
-#include "app/failure_report.h"
+#include "app/run_outcome_report.h"
 #include "player/quillomat.h"
 #include "presentation/embedded_frames.h"
 #include "presentation/frame_store_builder.h"

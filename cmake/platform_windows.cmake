@@ -25,3 +25,13 @@ if(PROJECT_VERSION_MINOR LESS 10)
   set(version_minor_two_digits "0${PROJECT_VERSION_MINOR}")
 endif()
 set(QUILLOMAT_WINDOWS_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${version_minor_two_digits}")
+
+# Called by the top CMakeLists.txt once the program's target is there: the installer and the zip, and, with
+# BUILD_TESTING, the Windows build's tests, which run the program under Wine from the Linux host
+# (tests/windows).
+macro(quillomat_add_packaging_and_tests)
+  include(cmake/packaging_windows.cmake)
+  if(BUILD_TESTING)
+    add_subdirectory(tests/windows)
+  endif()
+endmacro()

@@ -24,3 +24,11 @@ deb_packaging_packages=(dpkg-dev file)
 windows_build_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev nasm cmake make pkg-config dpkg-dev g++ wine wine64 xvfb nsis libx11-dev libxtst-dev
   libturbojpeg0-dev)
+# The web build: emscripten, Node.js for its tools, CMake, and esbuild, which minifies the page's script and
+# style.
+web_build_packages=(emscripten nodejs esbuild cmake make dpkg-dev python3)
+# The web build's browser tests: Chromium, Firefox ESR, and WebKitGTK's WebDriver with the MiniBrowser it
+# drives, which needs an X display: Xvfb's; djpeg for the frames the tests compare with. ca-certificates: the
+# tests' driver comes from the npm registry over TLS (npm itself, where Node.js brings none, is added by
+# tools/web/build.sh).
+web_test_packages=(ca-certificates chromium firefox-esr webkit2gtk-driver xvfb libjpeg-turbo-progs)

@@ -3,8 +3,8 @@
 // page_input_web.cpp that they call with the PageInput they were given.
 //
 // Keys: the page owns the keyboard from the moment it is there and decides which keys are the program's
-// (Module.page.keyboard, see page.js); the program takes each key pressed as a record { escape, text }: it
-// types its character, or 27 for Escape.
+// (Module.contract.keyboard, see page.js); each key pressed comes as a record { escape, text }, and the
+// program takes Escape as 27 and a character as the UTF-16 units of its text, here and nowhere else.
 //
 // Pointer: mouse and pen as the desktop's pointer: a press over the canvas captures it, so motion goes on
 // arriving beyond the canvas until the release. A click and a double click are the browser's: a click on the
@@ -23,9 +23,9 @@ mergeInto(LibraryManager.library, {
 
   quillomat_listen_to_page__deps: ['$QuillomatInput'],
   quillomat_listen_to_page: function(input) {
-    var page = Module['page'];
-    var canvas = page && page['canvas'];
-    var keyboard = page && page['keyboard'];
+    var contract = Module['contract'];
+    var canvas = contract && contract['canvas'];
+    var keyboard = contract && contract['keyboard'];
     if (!canvas || !canvas.addEventListener || !keyboard) return 0;
 
     // A finger that travels further than this, in CSS pixels, drags instead of tapping.
@@ -38,10 +38,9 @@ mergeInto(LibraryManager.library, {
     keyboard.attach(function(record) {
       if (record.escape) {
         _quillomat_page_typed(input, 27);
-      } else if (record.text) {
-        var text = String.fromCodePoint(record.text);
-        for (var i = 0; i < text.length; ++i)
-          _quillomat_page_typed(input, text.charCodeAt(i));
+      } else {
+        for (var i = 0; i < record.text.length; ++i)
+          _quillomat_page_typed(input, record.text.charCodeAt(i));
       }
     });
 
@@ -96,13 +95,22 @@ mergeInto(LibraryManager.library, {
       var again = now - tap.time <= tapIntervalMs && Math.abs(at.x - tap.x) < tapRadius &&
           Math.abs(at.y - tap.y) < tapRadius;
       tap = {time: now, x: at.x, y: at.y, count: again ? tap.count + 1 : 1};
-      _quillomat_page_click(input, tap.count % 2 === 0 ? 1 : 0);
+      clicked(tap.count);
+    }
+
+    // The `count`th click in a row: an odd one a click, an even one the double click that ends it.
+    function clicked(count) {
+      if (count % 2 === 0) {
+        _quillomat_page_double_clicked(input);
+      } else {
+        _quillomat_page_clicked(input);
+      }
     }
 
     // A mouse's or pen's click on the canvas, by the browser's count.
     function click(event) {
       if (lastPointerType === 'touch' || !(event.detail >= 1) || !onCanvas(position(event))) return;
-      _quillomat_page_click(input, event.detail % 2 === 0 ? 1 : 0);
+      clicked(event.detail);
     }
 
     var listeners = {

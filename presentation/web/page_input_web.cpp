@@ -19,12 +19,12 @@ EMSCRIPTEN_KEEPALIVE void quillomat_page_pointer(quillomat::PageInput* input, in
   input->pointer_moved({x, y, captured != 0});
 }
 
-EMSCRIPTEN_KEEPALIVE void quillomat_page_click(quillomat::PageInput* input, int double_click) {
-  if (double_click != 0) {
-    input->double_clicked();
-  } else {
-    input->clicked();
-  }
+EMSCRIPTEN_KEEPALIVE void quillomat_page_clicked(quillomat::PageInput* input) {
+  input->clicked();
+}
+
+EMSCRIPTEN_KEEPALIVE void quillomat_page_double_clicked(quillomat::PageInput* input) {
+  input->double_clicked();
 }
 }
 

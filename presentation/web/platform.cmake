@@ -3,12 +3,13 @@
 # the 48 frames; sets `platform_sources`, `platform_libraries`, `platform_public_libraries` and
 # `platform_decoding_policy` and makes quillomat_embedded_frames.
 #
-# The folder: page/ is the page's own (page.html, and page.js, which says what the one object it hands the
+# The folder: page/ is the page's own (page.html, and page.js, which says what the contract it hands the
 # program holds); each *_web.cpp is the C++ behind a header (one the platforms share, or page_input.h), and
-# the *.library.js beside it the JavaScript it calls, linked into the program (app/CMakeLists.txt). A key goes from page.js (which
-# keys are the program's) through page_input.library.js (a character typed) and page_input_web.cpp (kept
-# until the program services its events) to the picture area's input (presentation/picture_area_input.cpp);
-# a click goes the same way from the canvas's own click event.
+# the *.library.js beside it the JavaScript it calls, linked into the program (app/CMakeLists.txt). A key
+# goes from page.js (which keys are the program's, each as the character the browser names) through
+# page_input.library.js (its UTF-16 units, or 27 for Escape) and page_input_web.cpp (kept until the program
+# services its events) to the picture area's input (presentation/picture_area_input.cpp); a click and a
+# double click go the same way from the canvas's own events, each through a function of its own.
 
 set(platform_sources web/frame_memory_web.cpp web/monotonic_clock_web.cpp web/page_input_web.cpp
                      web/platform_window_web.cpp web/session_bus_web.cpp)

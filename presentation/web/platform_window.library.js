@@ -1,6 +1,6 @@
 // The window's side in the page (see platform_window_web.cpp): the program draws on the canvas the page
-// handed it (Module.page.canvas, see page.js) and tells the page when it runs. Linked into the program with
-// emcc's --js-library.
+// handed it (Module.contract.canvas, see page.js), tells the page when it runs and, as the window closes,
+// when its last picture is on the canvas. Linked into the program with emcc's --js-library.
 
 mergeInto(LibraryManager.library, {
   $QuillomatCanvas: {
@@ -8,7 +8,6 @@ mergeInto(LibraryManager.library, {
     target: null,  // what the program draws on: the page's canvas or, where it can be, its offscreen side
     context: null,
     image: null,
-    lastPictureShown: null,  // settles once the page's canvas shows the last picture, after the window closed
   },
 
   // The canvas's 2D context and an ImageData over the client's pixels; the memory never grows (the program
@@ -20,7 +19,7 @@ mergeInto(LibraryManager.library, {
   // own.
   quillomat_open_canvas__deps: ['$QuillomatCanvas'],
   quillomat_open_canvas: function(pixels, width, height) {
-    var canvas = Module['page'] && Module['page']['canvas'];
+    var canvas = Module['contract'] && Module['contract']['canvas'];
     if (!canvas || !canvas.getContext) return 0;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -107,17 +106,20 @@ mergeInto(LibraryManager.library, {
 
   // Tells the page that the program runs: its first picture is on the canvas, its start values are set, and
   // it takes input from now on.
-  quillomat_tell_page_running: function() { Module['page']['running'](); },
+  quillomat_tell_page_running: function() { Module['contract']['running'](); },
 
   // The page's canvas keeps the last picture. That picture may reach it from the offscreen side only after
-  // the program has ended: QuillomatCanvas.lastPictureShown settles once it has.
+  // the program has ended: the page is told, with a promise that settles once it has.
   quillomat_close_canvas__deps: ['$QuillomatCanvas', '$QuillomatMiddlePixel', '$QuillomatWhenShown'],
   quillomat_close_canvas: function() {
     var canvas = QuillomatCanvas.canvas;
-    if (canvas && QuillomatCanvas.target !== canvas) {
-      var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
-      QuillomatCanvas.lastPictureShown =
-          new Promise(function(resolve) { QuillomatWhenShown(canvas, pixel, resolve); });
+    if (canvas) {
+      var lastPictureShown = null;
+      if (QuillomatCanvas.target !== canvas) {
+        var pixel = QuillomatMiddlePixel(QuillomatCanvas.image);
+        lastPictureShown = new Promise(function(resolve) { QuillomatWhenShown(canvas, pixel, resolve); });
+      }
+      Module['contract']['windowClosed'](lastPictureShown);
     }
     QuillomatCanvas.canvas = null;
     QuillomatCanvas.target = null;

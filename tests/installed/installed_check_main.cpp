@@ -28,16 +28,20 @@ using namespace std::chrono_literals;
 
 const std::string caption{quillomat::window_caption};
 
-// Every frame the inner area matched, in the order seen, while watching for `span`: frame 0 comes back
-// once in every pass through the animation, and each frame stays up for a turn (50 ms at the start speed).
+// Every frame the inner area matched, in the order seen, watched until frame 0 has been seen and the picture
+// has moved on from it, or for `limit`: frame 0 comes back once in every pass through the animation, and each
+// frame stays up for a turn (50 ms at the start speed).
 std::vector<int> frames_seen(Display& display, Window window, const std::vector<RgbPicture>& frames,
-                             std::chrono::milliseconds span) {
+                             std::chrono::milliseconds limit) {
   std::vector<int> seen;
-  for (const auto deadline = std::chrono::steady_clock::now() + span;
-       std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(5ms)) {
+  bool moved_on_from_zero = false;
+  for (const auto deadline = std::chrono::steady_clock::now() + limit;
+       !moved_on_from_zero && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(5ms)) {
     const auto matches = matching_frames(read_window(display, window, 2, 2, 508, 382), frames);
-    if (matches.size() == 1 && (seen.empty() || seen.back() != matches.front()))
+    if (matches.size() == 1 && (seen.empty() || seen.back() != matches.front())) {
+      moved_on_from_zero = !seen.empty() && seen.back() == 0;
       seen.push_back(matches.front());
+    }
   }
   return seen;
 }
@@ -55,8 +59,9 @@ int check(const std::string& frame_dir, const std::vector<std::string>& command)
   }
   std::cout << "window: \"" << caption << "\"\n";
 
-  // Two passes through the whole animation at the start speed and then some.
-  const auto seen = frames_seen(*display, *window, frames, 6s);
+  // A pass through the whole animation takes 2.4 s at the start speed; the limit leaves room for a loaded
+  // machine.
+  const auto seen = frames_seen(*display, *window, frames, 20s);
   std::cout << "frames seen, in order:";
   for (const int frame : seen)
     std::cout << ' ' << frame;

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "quillomat/caption.h"
@@ -46,6 +47,11 @@ const std::string caption{quillomat::window_caption};
 constexpr auto window_limit = 120s;
 constexpr auto frame_limit = 10s;
 constexpr auto exit_limit = 20s;
+// The picture is at rest once it has stayed the same for twice the slowest turn (0.3 s, with the pointer at
+// the bottom right of the picture): running, it changes at least once a turn.
+constexpr auto rest_span = 600ms;
+// How long a paused picture is watched for a change.
+constexpr auto stay_span = 500ms;
 constexpr int frame_count = 48;
 
 struct Failure : std::runtime_error {
@@ -114,6 +120,34 @@ class ProgramUnderWine {
     return *shown;
   }
 
+  // The picture once it has come to rest: the same frame on every grab for rest_span, within frame_limit.
+  Shown require_rest(const std::vector<RgbPicture>& frames, const std::string& when) {
+    Shown resting = require_frame(frames, when);
+    auto since = Clock::now();
+    for (const auto deadline = since + frame_limit; Clock::now() < deadline;
+         std::this_thread::sleep_for(20ms)) {
+      Shown now = require_frame(frames, when);
+      if (now.picture.rgb != resting.picture.rgb) {
+        resting = std::move(now);
+        since = Clock::now();
+      } else if (Clock::now() - since >= rest_span) {
+        return resting;
+      }
+    }
+    throw Failure("the picture did not come to rest " + when + " (last frame " + list(resting.frames) + ")");
+  }
+
+  // The first frame shown other than `from` within `span`, or none when the picture stayed.
+  std::optional<Shown> change_within(const RgbPicture& from, const std::vector<RgbPicture>& frames,
+                                     Clock::duration span, const std::string& when) {
+    for (const auto deadline = Clock::now() + span; Clock::now() < deadline;
+         std::this_thread::sleep_for(20ms)) {
+      Shown now = require_frame(frames, when);
+      if (now.picture.rgb != from.rgb) return now;
+    }
+    return std::nullopt;
+  }
+
   void type(KeySym key) { type_key(*display_, window_, key); }
 
   int wait_for_exit() {
@@ -170,28 +204,22 @@ void smoke(const std::string& exe, const std::vector<RgbPicture>& frames, const 
   ProgramUnderWine run(prefix, exe);
   check_start(run, frames);
 
-  // '.' during the first run steps one frame and stops.
+  // '.' during the first run steps one frame and stops: the picture comes to rest, and stays.
   run.type(XK_period);
-  std::this_thread::sleep_for(300ms);
-  const Shown paused = run.require_frame(frames, "after '.'");
-  std::this_thread::sleep_for(500ms);
-  const Shown still = run.require_frame(frames, "0.5 s after '.'");
-  check(paused.picture.rgb == still.picture.rgb,
-        "'.' pauses: two grabs 0.5 s apart are equal (frame " + list(paused.frames) + ")");
+  const Shown paused = run.require_rest(frames, "after '.'");
+  const auto moved = run.change_within(paused.picture, frames, stay_span, "after '.'");
+  check(!moved, "'.' pauses: the picture comes to rest on frame " + list(paused.frames) +
+                    " and stays for 0.5 s" + (moved ? " (it moved on to " + list(moved->frames) + ")" : ""));
 
   // '.' again steps one frame forwards and stays there.
   run.type(XK_period);
-  std::optional<Shown> stepped;
-  for (const auto deadline = Clock::now() + frame_limit; Clock::now() < deadline;
-       std::this_thread::sleep_for(20ms)) {
-    stepped = run.require_frame(frames, "after the second '.'");
-    if (stepped->picture.rgb != paused.picture.rgb) break;
-  }
+  const auto stepped = run.change_within(paused.picture, frames, frame_limit, "after the second '.'");
   check(stepped && follows(paused.frames, stepped->frames, 1),
-        "'.' again steps one frame: " + list(paused.frames) + " -> " + list(stepped->frames));
-  std::this_thread::sleep_for(500ms);
-  check(run.require_frame(frames, "0.5 s after the step").picture.rgb == stepped->picture.rgb,
-        "and stays paused there");
+        "'.' again steps one frame: " + list(paused.frames) + " -> " +
+            (stepped ? list(stepped->frames) : std::string("no change")));
+  const auto stepped_on = run.change_within(stepped->picture, frames, stay_span, "after the step");
+  check(!stepped_on, "and stays there for 0.5 s" +
+                         (stepped_on ? " (it moved on to " + list(stepped_on->frames) + ")" : std::string()));
 
   // '+' runs forwards: the picture keeps moving on, frame after frame.
   run.type(XK_KP_Add);

@@ -27,11 +27,7 @@ configure_command=(emcmake cmake)
 require_debian
 
 step "installing what is missing"
-# esbuild minifies the page's script and style. ca-certificates: the browser tests' driver comes from the npm
-# registry over TLS. webkit2gtk-driver brings WebKitGTK's WebDriver and the MiniBrowser it drives, which needs
-# an X display: Xvfb's.
-packages=(emscripten nodejs esbuild cmake make dpkg-dev python3 ca-certificates chromium firefox-esr
-  webkit2gtk-driver xvfb libjpeg-turbo-progs)
+packages=("${web_build_packages[@]}" "${web_test_packages[@]}")
 # The browser tests' driver comes from npm; a Node.js that brings its own npm needs no other.
 command -v npm > /dev/null || packages+=(npm)
 bash tools/install-missing.sh "${packages[@]}"

@@ -215,11 +215,11 @@ function afterFirstRendering() {
 }
 
 var state = 'starting';
-var page = null;  // the page's elements, once they are there
+var elements = null;  // the page's elements, once they are there
 
 function setState(next) {
   state = next;
-  if (page) page.body.dataset.state = next;
+  if (elements) elements.body.dataset.state = next;
 }
 
 var keyboard = {
@@ -251,20 +251,21 @@ var keyboard = {
   },
 };
 
-// The code point of a key that types one character, 0 for any other key.
+// The character a key types, as the browser names it (its `key`), or '' for a key that types none: the
+// browser names those keys by words ("Enter", "Shift", "Dead"), and a character is one code point, which
+// is one or two UTF-16 units.
 function typedCharacter(key) {
-  if (typeof key !== 'string' || key.length === 0 || key.length > 2) return 0;
-  var codePoint = key.codePointAt(0);
-  return codePoint >= 32 && String.fromCodePoint(codePoint) === key ? codePoint : 0;
+  if (typeof key !== 'string' || Array.from(key).length !== 1 || key.codePointAt(0) < 32) return '';
+  return key;
 }
 
-// A key pressed, as the program takes it.
+// A key pressed, as the program takes it (see the contract in start()).
 function recordOf(key) {
   return {escape: key === 'Escape', text: typedCharacter(key)};
 }
 
 function isCommand(key) {
-  return key === 'Escape' || (typedCharacter(key) !== 0 && commandCharacters.indexOf(key) >= 0);
+  return key === 'Escape' || (typedCharacter(key) !== '' && commandCharacters.indexOf(key) >= 0);
 }
 
 // Whether the key is the program's rather than the browser's or the page's.
@@ -290,71 +291,81 @@ window.addEventListener('keydown', onKey, true);
 window.addEventListener('keyup', onKey, true);
 
 function showKeys() {
-  var coarse = page.coarse && page.coarse.matches;
-  page.keys.hidden = !coarse || state === 'ended' || state === 'failed';
+  var coarse = elements.coarse && elements.coarse.matches;
+  elements.keys.hidden = !coarse || state === 'ended' || state === 'failed';
 }
 
 // How much of the program has arrived, until it first runs: bytes of the size the build wrote into the page,
 // as compressed or as it is, whichever arrives; indeterminate until the first bytes say which.
 function showProgress() {
-  if (!page || page.loading.hidden) return;
+  if (!elements || elements.loading.hidden) return;
   if (download.total > 0) {
-    page.progress.max = download.total;
-    page.progress.value = Math.min(download.received, download.total);
+    elements.progress.max = download.total;
+    elements.progress.value = Math.min(download.received, download.total);
   } else {
-    page.progress.removeAttribute('value');
+    elements.progress.removeAttribute('value');
   }
 }
 
 // The picture's place shows `what` instead of the picture: the stage keeps its place, so nothing on the
 // page moves.
 function cover(what) {
-  page.canvas.style.visibility = 'hidden';
-  page.firstPicture.hidden = true;
-  page.loading.hidden = true;
-  page.ended.hidden = what !== page.ended;
-  page.failure.hidden = what !== page.failure;
+  elements.canvas.style.visibility = 'hidden';
+  elements.firstPicture.hidden = true;
+  elements.loading.hidden = true;
+  elements.ended.hidden = what !== elements.ended;
+  elements.failure.hidden = what !== elements.failure;
 }
 
 function fail(line) {
   keyboard.detach();
   setState('failed');
-  page.failure.textContent = line;
-  cover(page.failure);
+  elements.failure.textContent = line;
+  cover(elements.failure);
   showKeys();
 }
 
+// Settles once the canvas shows the last picture of the window that closed last (see the contract in
+// start()).
+var lastPictureShown = null;
+function windowClosed(shown) {
+  lastPictureShown = shown;
+}
+
 function ended() {
-  keyboard.detach();
-  setState('ended');
-  cover(page.ended);
-  showKeys();
-  page.startAgain.focus();
+  Promise.resolve(lastPictureShown).then(function() {
+    keyboard.detach();
+    setState('ended');
+    cover(elements.ended);
+    showKeys();
+    elements.startAgain.focus();
+  });
 }
 
 function running() {
   setState('running');
-  page.loading.hidden = true;
+  elements.loading.hidden = true;
   keyboard.handWaiting();
 }
 
 // A canvas for each start: the program may give a canvas's control to its offscreen side, which a canvas does
 // once. A fresh canvas is transparent, so the page's frame 0 shows through it until its first picture.
 function freshCanvas() {
-  var fresh = page.canvas.cloneNode(false);
-  page.canvas.replaceWith(fresh);
-  page.canvas = fresh;
+  var fresh = elements.canvas.cloneNode(false);
+  elements.canvas.replaceWith(fresh);
+  elements.canvas = fresh;
 }
 
 function start() {
   setState('starting');
-  page.ended.hidden = true;
-  page.failure.hidden = true;
+  lastPictureShown = null;
+  elements.ended.hidden = true;
+  elements.failure.hidden = true;
   freshCanvas();
-  page.canvas.style.visibility = '';
-  page.firstPicture.hidden = false;
+  elements.canvas.style.visibility = '';
+  elements.firstPicture.hidden = false;
   showKeys();
-  page.canvas.focus();
+  elements.canvas.focus();
   if (typeof WebAssembly !== 'object' || typeof createQuillomat !== 'function') {
     var line = typeof WebAssembly !== 'object' ? 'quillomat: this browser runs no WebAssembly' :
                                                  'quillomat: the program did not load: ' +
@@ -363,28 +374,35 @@ function start() {
     fail(line);
     return;
   }
-  // The page as the program sees it: the one object the page hands each start of the program, as its
-  // module's `page`. The program's side of it is in the files linked into it with --js-library
-  // (presentation/web/*.library.js, app/web/failure_report.library.js).
-  //   canvas       the program's window: it draws its pictures there and takes the pointer from it. The
-  //                canvas is transparent until the first picture, so the page's frame 0 shows through it.
-  //   keyboard     the keys that are the program's: the program calls attach(sink) as its window opens,
-  //                and the sink then takes each key pressed as a record {escape: whether it is Escape,
-  //                text: the code point it types, or 0}; detach() as it ends. (The pointer's modifier keys
-  //                come with the pointer's own events.)
-  //   running()    said once, at the program's first wait: its first picture is on the canvas, its start
-  //                values are set, and it takes input from now on.
-  //   ended()      the program ended (Escape or a double click), and its last picture is on the canvas.
-  //   failed(line) the program failed; `line` says why, in one line, and is on the console already.
+  // The contract: the one object the page hands each start of the program, as its module's `contract`,
+  // and all the program knows of the page. The program's side of it is in the files linked into it with
+  // --js-library (presentation/web/*.library.js, app/web/run_outcome_report.library.js).
+  //   canvas        the program's window: it draws its pictures there and takes the pointer from it. The
+  //                 canvas is transparent until the first picture, so the page's frame 0 shows through it.
+  //   keyboard      the keys that are the program's: the program calls attach(sink) as its window opens,
+  //                 and the sink then takes each key pressed as a record {escape, text}: escape, whether
+  //                 it is Escape; text, the character it types as the browser names it (the key event's
+  //                 `key`: one code point, one or two UTF-16 units), or '' for a key that types none;
+  //                 detach() as it ends. (The pointer's modifier keys come with the pointer's own events.)
+  //   running()     said once, at the program's first wait: its first picture is on the canvas, its start
+  //                 values are set, and it takes input from now on.
+  //   windowClosed(lastPictureShown)
+  //                 said as the program's window closes: `lastPictureShown` is a promise that settles once
+  //                 the canvas shows the window's last picture, which may reach it from the canvas's
+  //                 offscreen side only after the program has ended (nothing, where it is there already).
+  //   ended()       the program ended (Escape or a double click); the page says so once the window's last
+  //                 picture is on the canvas.
+  //   failed(line)  the program failed; `line` says why, in one line, and is on the console already.
   var contract = {
-    canvas: page.canvas,
+    canvas: elements.canvas,
     keyboard: keyboard,
     running: running,
+    windowClosed: windowClosed,
     ended: ended,
     failed: fail,
   };
   var program = {
-    page: contract,
+    contract: contract,
     instantiateWasm: compiledProgram ? instantiate : undefined,
     // The program stopped in a way it could not report itself.
     onAbort: function(what) { fail('quillomat: the program stopped: ' + what); },
@@ -410,7 +428,7 @@ function startOnceLoaded() {
 }
 
 document.addEventListener('DOMContentLoaded', function() {
-  page = {
+  elements = {
     body: document.body,
     canvas: document.getElementById('canvas'),
     firstPicture: document.getElementById('first-picture'),
@@ -424,15 +442,16 @@ document.addEventListener('DOMContentLoaded', function() {
   };
 
   // The key buttons type into the program as the keyboard does, and take no focus.
-  page.keys.addEventListener('pointerdown', function(event) {
+  elements.keys.addEventListener('pointerdown', function(event) {
     if (event.target.closest('button')) event.preventDefault();
   });
-  page.keys.addEventListener('click', function(event) {
+  elements.keys.addEventListener('click', function(event) {
     var button = event.target.closest('button');
     if (button) keyboard.type(button.dataset.key);
   });
-  if (page.coarse && page.coarse.addEventListener) page.coarse.addEventListener('change', showKeys);
-  page.startAgain.addEventListener('click', start);
+  if (elements.coarse && elements.coarse.addEventListener)
+    elements.coarse.addEventListener('change', showKeys);
+  elements.startAgain.addEventListener('click', start);
 
   // Said once, to a screen reader too; the bar beside it follows the download.
   document.getElementById('loading-text').textContent = 'Loading Quillomat\u2026';

@@ -2,8 +2,18 @@
 // browser wherever the page has the focus, AltGr included.
 import assert from 'node:assert/strict';
 
-import {expectEnded, expectKeysKept, framesSeen, keyWith, mark, paceAt, stepsAfterKey, watchKeys} from
-    '../lib/case_steps.mjs';
+import {
+  expectEnded,
+  expectKeysKept,
+  framesSeen,
+  keyWith,
+  mark,
+  paceAt,
+  standingMs,
+  stepsAfterKey,
+  untilTurnAfter,
+  watchKeys,
+} from '../lib/case_steps.mjs';
 import {commandSeen, oneTurn, workingCycle} from '../lib/frame_steps.mjs';
 import {spots} from '../lib/page_session.mjs';
 import {clientDifference} from '../lib/reference_frames.mjs';
@@ -32,6 +42,11 @@ async function enter(session, stateName) {
   const settled =
       state.step === 0 ? steps.length <= 2 : steps.length === 4 && runs(steps[2]) && runs(steps[3]);
   assert.ok(settled, `the player did not settle into ${stateName}: it stepped ${JSON.stringify(steps)}`);
+}
+
+// The pictures logged after `from` as a run goes on: 8 of them, or what came in 6 s.
+async function runOn(session, from) {
+  return session.watch(from, {changes: 8, quiet: 6000, limit: 6000});
 }
 
 // Key commands from each run state: [key, first step at the turn that takes it, step on each turn after].
@@ -85,22 +100,26 @@ export const cases = [
         inTurn: frames.every((f) => f >= oneTurn.first && f < oneTurn.first + oneTurn.length),
         inCycle: frames.every((f) => f >= workingCycle.first && f < workingCycle.first + workingCycle.length),
       });
-      const seenAfterSpace = async (ms) => {
+      // The frames shown from the turn after the one that took the space on, `changes` of them (the pace
+      // is a tenth of a second a turn).
+      const seenAfterSpace = async (changes) => {
+        const {keys} = await mark(session);
         await session.key(' ');
-        await session.seenDuring(300);
-        const {before} = await mark(session);
-        return framesSeen(session, await session.seenDuring(ms), before).frames;
+        await untilTurnAfter(session, (await session.keyArrival(keys)).logAt);
+        const {before, from} = await mark(session);
+        const entries = await session.watch(from, {changes, quiet: standingMs, limit: changes * 250});
+        return framesSeen(session, entries, before).frames;
       };
       // A loop shows as a step back from the sequence's end to its start; the recorder may miss a frame or
       // two on a loaded machine, so the exact end frames are not required.
       const loops = (frames) => frames.some((f, i) => i > 0 && f < frames[i - 1]);
-      const turn = await seenAfterSpace(3200);
+      const turn = await seenAfterSpace(32);
       assert.ok(sequenceOf(turn).inTurn, `after one space, frames outside the turn: ${turn}`);
       assert.ok(loops(turn) && turn.length >= 15, `the turn did not run and loop: ${turn}`);
-      const cycle = await seenAfterSpace(2600);
+      const cycle = await seenAfterSpace(26);
       assert.ok(sequenceOf(cycle).inCycle, `after two spaces, frames outside the working cycle: ${cycle}`);
       assert.ok(loops(cycle) && cycle.length >= 12, `the working cycle did not run and loop: ${cycle}`);
-      const whole = await seenAfterSpace(3200);
+      const whole = await seenAfterSpace(32);
       const cutAway = whole.filter((f) => f >= 24 && !(f >= workingCycle.first && f <= 44));
       assert.ok(cutAway.length > 0, `three spaces did not bring back the whole animation: ${whole}`);
       assert.ok(whole.length >= 20, `the whole animation did not run on: ${whole}`);
@@ -122,8 +141,10 @@ export const cases = [
           cycle.length >= 12 && frames.slice(-12).every((f) => cycle.includes(f)),
           `two spaces at the start did not bring the working cycle: ${frames}`);
       // Paused, the whole client area is the frame shown, pixel for pixel.
+      const {keys} = await mark(session);
       await session.key('*');
-      await session.seenDuring(300);
+      await session.keyArrival(keys);
+      await session.untilAtRest({quiet: standingMs});
       const {before} = await mark(session);
       const difference = clientDifference(await session.readClient(), session.references.clientWith(before));
       assert.equal(difference, null, `paused on frame ${before}: ${difference}`);
@@ -147,8 +168,9 @@ export const cases = [
       const dot = await stepsAfterKey(session, '.', {changes: 2, quiet: 800, limit: 2500});
       assert.deepEqual(dot.steps, [1], `"." after "/" and space: steps ${JSON.stringify(dot.steps)}`);
       // The turn alone is current now: a run shows only its frames.
+      const {from} = await mark(session);
       await session.key('+');
-      const {frames} = framesSeen(session, await session.seenDuring(2500), dot.frames.at(-1));
+      const {frames} = framesSeen(session, await runOn(session, from), dot.frames.at(-1));
       assert.ok(frames.length >= 8 && frames.every((f) => f < 24), `after space, "+" ran through ${frames}`);
       await expectKeysKept(session, [' ', '/']);
     },
@@ -180,9 +202,10 @@ export const cases = [
       const slash = await stepsAfterKey(session, '/', {quiet: 900});
       assert.deepEqual(slash.steps, [-1], `"/" after a click in the margin: ${JSON.stringify(slash.steps)}`);
       // Space switches to the turn alone: "+" then runs through it only.
+      const {from} = await mark(session);
       await session.key(' ');
       await session.key('+');
-      const {frames} = framesSeen(session, await session.seenDuring(2500), slash.frames.at(-1));
+      const {frames} = framesSeen(session, await runOn(session, from), slash.frames.at(-1));
       assert.ok(frames.length >= 8 && frames.every((f) => f < 24), `after space, "+" ran through ${frames}`);
       await expectKeysKept(session);
       await session.key('Escape');

@@ -2,7 +2,7 @@
 // finger drags and taps, and on a touch screen the key buttons type the keys.
 import assert from 'node:assert/strict';
 
-import {expectEnded, framesSeen, mark, paceAt, rateDuring} from '../lib/case_steps.mjs';
+import {expectEnded, framesSeen, mark, paceAt, rateDuring, standingMs} from '../lib/case_steps.mjs';
 import {commandSeen} from '../lib/frame_steps.mjs';
 import {spots, turnSeconds} from '../lib/page_session.mjs';
 import {UnsupportedByDriver} from '../lib/webdriver.mjs';
@@ -56,8 +56,7 @@ export const cases = [
   {
     name: 'a click starts scrubbing: moves down and up step, also with the button held outside the canvas',
     async run(session) {
-      const start = await session.pointTo(spots.steady);
-      await session.seenDuring(400);
+      const start = await paceAt(session, spots.steady);
       const page = session.page;
       // `ordinary`: the start-up run goes on until the first move in scrub mode; one of its steps may come
       // first.
@@ -160,12 +159,13 @@ export const cases = [
       await session.drawFinger({x: 200, y: 40}, {x: 200, y: 200}, {steps: 4, pause: 250});
       assert.equal(
           await page.evaluate(() => document.body.dataset.state), 'running', 'the drag ended the program');
-      await session.seenDuring(300);
+      // The drag's last steps may still be on their way: the picture comes to rest, and then stays.
+      await session.untilAtRest({quiet: standingMs});
       const standing = await session.seenDuring(800);
       assert.deepEqual(standing, [], 'after a tap and a drag the picture did not stand');
       // Another drag down, from below where the last one ended: each move, and the touch itself, steps one
       // frame forwards.
-      const {before, from} = await session.markResolved();
+      const {before, from} = await session.mark();
       await session.drawFinger({x: 300, y: 210}, {x: 300, y: 370}, {steps: 4, pause: 250});
       const dragged = framesSeen(session, await session.watch(from, {changes: 6, quiet: 800}), before);
       assert.deepEqual(dragged.steps, [1, 1, 1, 1, 1], 'a drag down in scrub mode');

@@ -4,7 +4,6 @@ import assert from 'node:assert/strict';
 import {statSync} from 'node:fs';
 import path from 'node:path';
 
-import {turnSeconds} from './page_session.mjs';
 import {clientDifference} from './reference_frames.mjs';
 
 // The start-up run's turn: k = 1000000 counts of 50 ns.
@@ -24,10 +23,27 @@ export async function mark(session) {
   return now;
 }
 
-// Sets the pace by the pointer's place, and lets the turn under way (begun at the earlier pace) end.
+// The slowest turn over the picture lasts about 0.29 s: a picture that stays longer than this stands.
+export const standingMs = 700;
+
+// Waits for the turn under way when the page got some input (the log's length `logAt` then) to end, which
+// it does with the picture of the turn after it: two pictures on, as the first may be the one put just
+// before, still on its way to the screen. Where the player stands, the picture stays instead.
+export async function untilTurnAfter(session, logAt) {
+  await session.watch(logAt, {changes: 2, quiet: standingMs, limit: 4000});
+}
+
+// Sets the pace by the pointer's place, and waits until the page has the pointer there and the turn under
+// way then (begun at the earlier pace) has ended. The pointer comes from a few pixels beside, on the canvas's
+// middle side, so that the page gets a move even where the pointer is there already. Returns the page point.
 export async function paceAt(session, spot) {
-  await session.pointTo(spot);
-  await session.seenDuring(Math.min(1200, turnSeconds(spot) * 1000 * 2 + 200));
+  const point = await session.pagePoint(spot.x, spot.y);
+  const {pointer} = await session.mark();
+  await session.page.mouse.move(point.x + (spot.x < 256 ? 8 : -8), point.y, {steps: 1});
+  await session.page.mouse.move(point.x, point.y, {steps: 1});
+  const arrival = await session.pointerArrival(pointer, point);
+  await untilTurnAfter(session, arrival.logAt);
+  return point;
 }
 
 // Types `key` and returns the steps the picture takes from the moment the page has it, watched as `watch`
@@ -172,7 +188,7 @@ export async function loadWithProgramHeld(session, {sent = 'as it is'} = {}) {
 
 // Frames a second during the next `ms`, after the turn under way has ended, and the frames and steps seen.
 export async function rateDuring(session, ms) {
-  await session.seenDuring(300);
+  await untilTurnAfter(session, await session.logLength());
   const {before} = await mark(session);
   const entries = await session.seenDuring(ms);
   return {rate: (entries.length * 1000) / ms, ...framesSeen(session, entries, before)};

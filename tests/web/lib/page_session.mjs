@@ -141,13 +141,18 @@ export class PageSession {
     });
   }
 
-  // The frame shown now (the lowest of its class, -1 for none), the log's length and the count of keys the
+  // The frame shown now (-1 for none), told apart from the frames that look the same (44 and 26, 46 and 25)
+  // by following the whole log from frame 0; the log's length and the counts of keys and pointer events the
   // page got, read together so that no change falls between them.
   async mark() {
-    return this.page.evaluate(() => {
-      const {log, keys} = window.__quillomatRecorder;
-      return {before: log.length === 0 ? -1 : log[log.length - 1].frame, from: log.length, keys: keys.length};
+    const now = await this.page.evaluate(() => {
+      const {log, keys, pointer} = window.__quillomatRecorder;
+      return {pictures: log.map((entry) => entry.frame), keys: keys.length, pointer: pointer.length};
     });
+    const {pictures, keys, pointer} = now;
+    const frames = resolveFrames(pictures.filter((frame) => frame !== -1), this.references.grid.classes, 0);
+    const shown = pictures.length > 0 && pictures.at(-1) !== -1;
+    return {before: shown ? frames.at(-1) : -1, from: pictures.length, keys, pointer};
   }
 
   // The first key that reached the page after the first `keysFrom`: { t, key, logAt }.
@@ -157,13 +162,19 @@ export class PageSession {
     return this.page.evaluate((count) => window.__quillomatRecorder.keys[count], keysFrom);
   }
 
-  // The frame shown now, told apart from the frames that look the same (44 and 26, 46 and 25) by following
-  // the whole log from frame 0, and the log's length at that moment.
-  async markResolved() {
-    const log = await this.entriesFrom(0);
-    const pictures = log.filter((entry) => entry.frame !== -1);
-    const frames = resolveFrames(pictures.map((entry) => entry.frame), this.references.grid.classes, 0);
-    return {before: frames.length === 0 ? -1 : frames.at(-1), from: log.length};
+  // The first pointer event after the first `pointerFrom` that reached the page within two client pixels of
+  // `point`: { t, type, x, y, logAt }.
+  async pointerArrival(pointerFrom, point, ms = 5000) {
+    const arrived = await this.until(
+        (recorder, from, at) =>
+            recorder.pointer.slice(from).some((e) => Math.abs(e.x - at.x) <= 2 && Math.abs(e.y - at.y) <= 2),
+        ms, pointerFrom, point);
+    if (!arrived)
+      throw new Error(`no pointer event at (${point.x}, ${point.y}) reached the page in ${ms} ms`);
+    return this.page.evaluate(
+        (from, at) => window.__quillomatRecorder.pointer.slice(from).find(
+            (e) => Math.abs(e.x - at.x) <= 2 && Math.abs(e.y - at.y) <= 2),
+        pointerFrom, point);
   }
 
   async logLength() { return this.page.evaluate(() => window.__quillomatRecorder.log.length); }
@@ -186,6 +197,22 @@ export class PageSession {
       return now - last >= quiet || now - start >= limit;
     }, limit + 1000, from, changes, quiet, await this.now(), limit);
     return this.entriesFrom(from);
+  }
+
+  // Waits until the picture has stayed for `quiet` ms, at most `limit` ms; throws when it did not come to
+  // rest. Returns the entries logged meanwhile.
+  async untilAtRest({quiet = 700, limit = 5000} = {}) {
+    const from = await this.logLength();
+    const atRest = await this.until((recorder, start, quiet) => {
+      const log = recorder.log;
+      const last = log.length > 0 ? Math.max(log[log.length - 1].t, start) : start;
+      return performance.now() - last >= quiet;
+    }, limit, await this.now(), quiet);
+    const entries = await this.entriesFrom(from);
+    if (!atRest)
+      throw new Error(`the picture did not come to rest (${quiet} ms alike) in ${limit} ms: ${
+          JSON.stringify(entries.map((e) => e.frame))}`);
+    return entries;
   }
 
   // The pictures logged during the next `ms`.

@@ -1,8 +1,8 @@
 // The recorder the tests install in the page before its own scripts run. On every animation frame it reads
 // fixed sample rows of the canvas and logs, when the picture changed, the time and which frame it is: what
 // the browser paints in that frame; a canvas nothing was drawn on yet is transparent, and logged as clear.
-// It also logs every change of the page's state and every key the page gets, and keeps a copy of the whole
-// client area as first painted with a frame after each start.
+// It also logs every change of the page's state and every key and pointer event the page gets, and keeps a
+// copy of the whole client area as first painted with a frame after each start.
 //
 // Runs inside the page: it must not refer to anything outside its own body.
 export function installRecorder({rows, columns, samples, classes}) {
@@ -15,6 +15,8 @@ export function installRecorder({rows, columns, samples, classes}) {
                        // frame; clear: every sample is transparent, as on a canvas nothing was drawn on
     states: [],        // { t, state }
     keys: [],          // { t, key, logAt }: each key as it reached the page, and the log's length then
+    pointer: [],       // { t, type, x, y, logAt }: each pointer event as it reached the page, where it was
+                       // (client pixels), and the log's length then
     firstShown: null,  // the client area in the first animation frame that showed a frame, base64 RGBA
     lastSample: null,
     waiters: new Set(),  // checks run on every animation frame and state change (see PageSession.until)
@@ -113,6 +115,15 @@ export function installRecorder({rows, columns, samples, classes}) {
     recorder.keys.push({t: performance.now(), key: event.key, logAt: recorder.log.length});
     wake();
   }, true);
+
+  // And when each of the pointer's events reached the page, and where.
+  for (const type of ['pointerdown', 'pointermove', 'pointerup']) {
+    window.addEventListener(type, (event) => {
+      recorder.pointer.push(
+          {t: performance.now(), type, x: event.clientX, y: event.clientY, logAt: recorder.log.length});
+      wake();
+    }, true);
+  }
 
   // Every value the state took, also when several changes came within one task: each record holds the value
   // before its change, the element the value after the last.

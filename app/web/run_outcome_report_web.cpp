@@ -1,10 +1,10 @@
 // The program's outcome in a web page: the page (its #failure line, its #ended box) shows it, told through
-// the object the page handed the program, and a failure goes to the browser's console as an error.
+// the contract the page handed the program, and a failure goes to the browser's console as an error.
 #include <string>
 
-#include "app/failure_report.h"
+#include "app/run_outcome_report.h"
 
-// The page's side, in failure_report.library.js.
+// The page's side, in run_outcome_report.library.js.
 extern "C" {
 void quillomat_page_failed(const char* line);
 void quillomat_page_ended();

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/failure_report.h"
+#include "app/run_outcome_report.h"
 
 namespace quillomat {
 
