@@ -8,10 +8,11 @@ linux_build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev li
   libjpeg-dev)
 # The program run from its build folder: SDL's window decorations on a Wayland compositor.
 linux_run_packages=(libdecor-0-plugin-1-cairo)
-# The Linux tests: GoogleTest, the X and Wayland servers they start, the renderer of the frames' scene, and
-# clang with its runtimes for the fuzz target. povray only recommends the include files the scene needs.
-linux_test_packages=(libgtest-dev xvfb libxtst-dev povray povray-includes clang libclang-rt-dev weston
-  dbus-x11)
+# The Linux tests: GoogleTest, the X and Wayland servers they start (weston, and sway with wlroots' X11
+# backend), setxkbmap for a keyboard layout on the X server, the renderer of the frames' scene, and clang
+# with its runtimes for the fuzz target. povray only recommends the include files the scene needs.
+linux_test_packages=(libgtest-dev xvfb libxtst-dev x11-xkb-utils povray povray-includes clang libclang-rt-dev
+  weston sway dbus-x11)
 # The Debian package: dpkg-dev brings dpkg-shlibdeps, which reads the package's Depends from the binary;
 # CPack runs file on it.
 deb_packaging_packages=(dpkg-dev file)

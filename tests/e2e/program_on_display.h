@@ -16,10 +16,13 @@ namespace quillomat::test {
 // The program started on a private X server of its own, with its window found. Keys given to the
 // constructor are typed into the window before the program plays its first turn, so that the program takes
 // them while it fills its frame table. Throws, naming what it found instead, when no window carries the
-// program's caption in time. Everything is stopped when this goes out of scope.
+// program's caption in time. Variables given as "NAME=value" in `also_set` are added to the program's
+// environment (a Wayland display beside the X server, say). Everything is stopped when this goes out of
+// scope.
 class ProgramOnDisplay {
  public:
-  explicit ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading = {});
+  explicit ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading = {},
+                            const std::vector<std::string>& also_set = {});
 
   [[nodiscard]] Display& display() { return *display_; }
   // The program's window; 0 when the program ended before it showed one (keys typed while it loaded may end
