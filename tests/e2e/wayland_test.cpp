@@ -106,10 +106,21 @@ TEST_F(ProgramOnWeston, HasATitleBarWhoseCloseButtonEndsItWithSuccess) {
   wait_until_activated();
   // The title bar lies above the client area, with the close button at its right end.
   Display& display = weston_->display();
-  place_pointer_at(client_.x + client_width - 16, client_.y - 12);
-  // The decoration takes a button over the part it last saw the pointer move onto; the pointer is given a
-  // moment to get there first.
-  std::this_thread::sleep_for(300ms);
+  const Point close_button{client_.x + client_width - 16, client_.y - 12};
+  // The decoration takes a button over the part it last saw the pointer move onto, and shows that part
+  // lit once it has seen the pointer there: it is watched left of the pointer's image, for a while at
+  // most (a theme may light nothing).
+  const Point beside{close_button.x - 12, close_button.y};
+  const RgbPicture before = picture_->screen();
+  const auto lit = [&] {
+    const RgbPicture now = picture_->screen();
+    return !std::equal(before.pixel(beside.x, beside.y), before.pixel(beside.x, beside.y) + 3,
+                       now.pixel(beside.x, beside.y));
+  };
+  place_pointer_at(close_button.x, close_button.y);
+  for (const auto deadline = std::chrono::steady_clock::now() + 2s;
+       std::chrono::steady_clock::now() < deadline && !lit(); std::this_thread::sleep_for(10ms)) {
+  }
   click(display);
   expect_ends_with_success();
 }

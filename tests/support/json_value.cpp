@@ -64,7 +64,7 @@ class Parser {
           if (peek() != '"') fail("expected a member name");
           std::string name = string();
           expect(':');
-          result.members.emplace_back(std::move(name), value(depth + 1));
+          result.members.push_back({std::move(name), value(depth + 1)});
           if (peek() == '}') {
             ++at_;
             return result;
@@ -222,8 +222,8 @@ class Parser {
 }  // namespace
 
 const JsonValue* JsonValue::find(std::string_view name) const {
-  for (const auto& [member, value] : members)
-    if (member == name) return &value;
+  for (const auto& member : members)
+    if (member.name == name) return &member.value;
   return nullptr;
 }
 
