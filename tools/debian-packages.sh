@@ -9,12 +9,13 @@ linux_build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev li
 # The program run from its build folder: the plugin that draws the Wayland window's title bar where the
 # compositor draws none.
 linux_run_packages=(libdecor-0-plugin-1-cairo)
-# The Linux tests: GoogleTest, the X and Wayland servers they start, the renderer of the frames' scene,
-# clang with its runtimes for the fuzz target, and the keyboard layouts and compose tables the keyboard's
-# tests type on. povray only recommends the include files the scene needs. xsettingsd publishes a
-# desktop's settings on a test's X server; dbus-daemon runs a test's private session bus.
-linux_test_packages=(libgtest-dev xvfb libxtst-dev povray povray-includes clang libclang-rt-dev weston
-  dbus-x11 xkb-data libx11-data xsettingsd dbus-daemon)
+# The Linux tests: GoogleTest, the X and Wayland servers they start (weston, and sway with wlroots' X11
+# backend), setxkbmap for a keyboard layout on the X server, the renderer of the frames' scene, clang with
+# its runtimes for the fuzz target, and the keyboard layouts and compose tables the keyboard's tests type
+# on. povray only recommends the include files the scene needs. xsettingsd publishes a desktop's settings
+# on a test's X server; dbus-daemon runs a test's private session bus.
+linux_test_packages=(libgtest-dev xvfb libxtst-dev x11-xkb-utils povray povray-includes clang libclang-rt-dev
+  weston sway dbus-x11 xkb-data libx11-data xsettingsd dbus-daemon)
 # The Debian package: dpkg-dev brings dpkg-shlibdeps, which reads the package's Depends from the binary;
 # CPack runs file on it.
 deb_packaging_packages=(dpkg-dev file)

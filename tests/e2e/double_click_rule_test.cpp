@@ -39,7 +39,7 @@ class DesktopsDoubleClickTime : public testing::TestWithParam<DoubleClickCase> {
 
 TEST_P(DesktopsDoubleClickTime, DecidesWhetherTwoClicks800MsApartAreADoubleClick) {
   std::unique_ptr<XsettingsDaemon> settings_daemon;
-  ProgramOnDisplay program({}, [&](const XvfbServer& server) {
+  ProgramOnDisplay program({}, {}, [&](const XvfbServer& server) {
     if (GetParam().desktop_publishes_1200_ms)
       settings_daemon = std::make_unique<XsettingsDaemon>(
           server.display_name(), std::vector<std::string>{"Net/DoubleClickTime 1200"});

@@ -41,16 +41,22 @@ TEST_P(SpacesWhileLoading, TheRunPlaysTheWholeAnimationAndTheNextSpaceGoesOnFrom
   ASSERT_TRUE(program.program().running()) << program.program().read_stderr();
   EXPECT_TRUE(saw_the_cut_away_frames(seen)) << "the run did not play the whole animation";
 
+  // The switch comes at the next turn: what is seen until the next sequence played alone, once round, or
+  // the whole animation's cut-away showed.
   move_pointer(program.display(), program.window(), brisk_spot.x, brisk_spot.y);
   type_key(program.display(), program.window(), XK_space);
-  std::this_thread::sleep_for(300ms);
-  seen = watch.seen_during(3500ms);
-  ASSERT_TRUE(program.program().running()) << program.program().read_stderr();
   const FrameSequence& next = fill_case.after_one_more_space;
-  if (next.length == whole_animation.length) {
+  const bool whole = next.length == whole_animation.length;
+  seen = watch.seen_until(
+      [&](const auto& so_far) {
+        return whole ? saw_the_cut_away_frames(so_far) : looped_within(so_far, next);
+      },
+      8s);
+  ASSERT_TRUE(program.program().running()) << program.program().read_stderr();
+  if (whole) {
     EXPECT_TRUE(saw_the_cut_away_frames(seen)) << "the next space did not select the whole animation";
   } else {
-    EXPECT_TRUE(all_within(seen, next) && saw(seen, next.first) && saw(seen, next.first + next.length - 1))
+    EXPECT_TRUE(looped_within(seen, next))
         << "the next space did not select the sequence from " << next.first << " of " << next.length;
   }
 }

@@ -94,8 +94,13 @@ double FrameWatch::frames_per_second(const FrameSequence& sequence, Clock::durat
 }
 
 std::vector<std::vector<int>> FrameWatch::seen_during(Clock::duration duration) {
+  return seen_until([](const std::vector<std::vector<int>>&) { return false; }, duration);
+}
+
+std::vector<std::vector<int>> FrameWatch::seen_until(
+    const std::function<bool(const std::vector<std::vector<int>>&)>& enough, Clock::duration limit) {
   std::vector<std::vector<int>> seen;
-  for (const auto deadline = Clock::now() + duration; Clock::now() < deadline;
+  for (const auto deadline = Clock::now() + limit; Clock::now() < deadline && !enough(seen);
        std::this_thread::sleep_for(look_interval)) {
     auto frames = shown();
     if (!frames.empty() && (seen.empty() || seen.back() != frames)) seen.push_back(std::move(frames));

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,10 @@ class FrameWatch {
 
   // Every picture seen over `duration`, each as the frames it equals.
   [[nodiscard]] std::vector<std::vector<int>> seen_during(Clock::duration duration);
+
+  // Every picture seen, each as the frames it equals, until what was seen is `enough` or `limit` passed.
+  [[nodiscard]] std::vector<std::vector<int>> seen_until(
+      const std::function<bool(const std::vector<std::vector<int>>&)>& enough, Clock::duration limit);
 
  private:
   ProgramOnDisplay& program_;

@@ -104,14 +104,16 @@ void type_before_first_turn(Display& watcher, const std::vector<KeySym>& keys) {
 }  // namespace
 
 ProgramOnDisplay::ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading,
+                                   const std::vector<std::string>& also_set,
                                    const std::function<void(const XvfbServer&)>& prepare_display) {
   if (prepare_display) prepare_display(server_);
   for (int attempt = 1;; ++attempt) {
     DisplayConnection watcher = open_display(server_.display_name());
     XSelectInput(watcher.get(), DefaultRootWindow(watcher.get()), SubstructureNotifyMask);
     XSync(watcher.get(), False);
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUILLOMAT_PROGRAM},
-                                              program_environment(server_.display_name()), true);
+    program_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{QUILLOMAT_PROGRAM},
+        with_variables(program_environment(server_.display_name()), also_set), true);
     if (typed_while_loading.empty()) break;
     try {
       type_before_first_turn(*watcher, typed_while_loading);

@@ -16,13 +16,15 @@ namespace quillomat::test {
 
 // The program started on a private X server of its own, with its window found. Keys given to the
 // constructor are typed into the window before the program plays its first turn, so that the program takes
-// them while it fills its frame table. `prepare_display`, when given, runs once the X server is up and before
-// the program starts: there a test starts what a desktop would have running on the display (its settings
-// daemon, say). Throws, naming what it found instead, when no window carries the program's caption in time.
-// Everything is stopped when this goes out of scope.
+// them while it fills its frame table. Variables given as "NAME=value" in `also_set` are added to the
+// program's environment (a Wayland display beside the X server, say). `prepare_display`, when given, runs once
+// the X server is up and before the program starts: there a test starts what a desktop would have running on
+// the display (its settings daemon, say). Throws, naming what it found instead, when no window carries the
+// program's caption in time. Everything is stopped when this goes out of scope.
 class ProgramOnDisplay {
  public:
   explicit ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading = {},
+                            const std::vector<std::string>& also_set = {},
                             const std::function<void(const XvfbServer&)>& prepare_display = {});
 
   [[nodiscard]] Display& display() { return *display_; }

@@ -107,17 +107,6 @@ TEST_F(ProgramSmoke, EndsWithSuccessWhenTheWindowSystemAsksItToClose) {
   expect_ends_with_success();
 }
 
-// Whether an executable of this name is on the PATH.
-bool on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
-    const auto end = std::min(rest.find(':'), rest.size());
-    if (end > 0 && access((std::string(rest.substr(0, end)) + "/" + name).c_str(), X_OK) == 0) return true;
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return false;
-}
-
 // The processes whose environment holds `variable` ("NAME=value") exactly.
 std::vector<std::string> processes_with(const std::string& variable) {
   std::vector<std::string> found;

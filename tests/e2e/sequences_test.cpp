@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/frame_watch.h"
+#include "tests/e2e/picture_rest.h"
 #include "tests/e2e/pointer_input.h"
 #include "tests/e2e/program_on_display.h"
 #include "tests/e2e/sequence_classes.h"
@@ -20,6 +21,9 @@ namespace quillomat::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Long enough for a sequence to go round once at the speeds set here, and for the switch before.
+constexpr auto loop_limit = 8s;
 
 // Waits until the frame shown lies in lowest .. highest, at the steady speed.
 int wait_for_frame_between(FrameWatch& watch, int lowest, int highest) {
@@ -50,21 +54,23 @@ TEST(Sequences, SpaceSwitchesToTheTurnTheWorkingCycleAndBackToTheWhole) {
   const bool a_turn_later = frames[1] == before + 1 && frames[2] == (before + 2) % 24;
   EXPECT_TRUE(at_once || a_turn_later) << "from frame " << before << " to " << frames[1] << ", " << frames[2];
 
+  // The turn plays alone from here on, round from its last frame to its first.
   move_pointer(display, program.window(), brisk_spot.x, brisk_spot.y);
-  std::this_thread::sleep_for(300ms);
-  auto seen = watch.seen_during(3s);
+  auto seen =
+      watch.seen_until([](const auto& so_far) { return saw(so_far, 0) && saw(so_far, 23); }, loop_limit);
   EXPECT_TRUE(all_within(seen, one_turn));
   EXPECT_TRUE(saw(seen, 0) && saw(seen, 23)) << "the turn did not loop from its last frame to its first";
 
+  // The turn's frames and the working cycle's are apart: from the first frame of the cycle on, it plays
+  // alone.
   type_key(display, program.window(), XK_space);
-  std::this_thread::sleep_for(300ms);
-  seen = watch.seen_during(2500ms);
+  (void)watch.frame_in(working_cycle);
+  seen = watch.seen_until([](const auto& so_far) { return saw(so_far, 27) && saw(so_far, 44); }, loop_limit);
   EXPECT_TRUE(all_within(seen, working_cycle));
   EXPECT_TRUE(saw(seen, 27) && saw(seen, 44)) << "the working cycle did not loop";
 
   type_key(display, program.window(), XK_space);
-  std::this_thread::sleep_for(300ms);
-  seen = watch.seen_during(3s);
+  seen = watch.seen_until(saw_the_cut_away_frames, loop_limit);
   EXPECT_TRUE(saw_the_cut_away_frames(seen)) << "three spaces did not bring back the whole animation";
 }
 
@@ -83,21 +89,21 @@ TEST(Sequences, SwitchingWhilePausedPastAShorterSequenceStaysWithinTheFrames) {
   // Turns at one refresh each, so the switches show at once.
   move_pointer(display, program.window(), fastest_spot.x, fastest_spot.y);
 
+  const auto shown = [&] { return watch.shown(); };
   type_key(display, program.window(), XK_space);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(watch.shown(), std::vector<int>{paused}) << "one space moved the paused picture";
+  auto resting = wait_until_at_rest(shown);
+  EXPECT_NE(std::find(resting.begin(), resting.end(), paused), resting.end())
+      << "one space moved the paused picture to " << testing::PrintToString(resting);
 
   type_key(display, program.window(), XK_space);
-  std::this_thread::sleep_for(300ms);
   const int in_cycle = working_cycle.first + paused % working_cycle.length;
-  const auto shown = watch.shown();
-  EXPECT_NE(std::find(shown.begin(), shown.end(), in_cycle), shown.end())
-      << "paused at " << paused << ", the working cycle shows " << testing::PrintToString(shown);
+  resting = wait_until_at_rest(shown);
+  EXPECT_NE(std::find(resting.begin(), resting.end(), in_cycle), resting.end())
+      << "paused at " << paused << ", the working cycle shows " << testing::PrintToString(resting);
   ASSERT_TRUE(program.program().running()) << program.program().read_stderr();
 
   type_key(display, program.window(), XK_KP_Add);
-  std::this_thread::sleep_for(100ms);
-  const auto seen = watch.seen_during(1s);
+  const auto seen = watch.seen_until([](const auto& so_far) { return so_far.size() > 5; }, loop_limit);
   EXPECT_GT(seen.size(), 5u);
   EXPECT_TRUE(all_within(seen, working_cycle));
 }

@@ -4,13 +4,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+
+#include "tests/support/file_descriptor.h"
 
 extern char** environ;
 
@@ -33,9 +39,27 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& command,
                            const std::vector<std::string>& environment, bool capture_stderr) {
-  if (command.empty()) throw std::invalid_argument("ChildProcess: empty command");
+  if (!capture_stderr) {
+    start(command, environment, -1);
+    return;
+  }
   int pipe_fds[2] = {-1, -1};
-  if (capture_stderr && pipe2(pipe_fds, O_CLOEXEC) != 0) fail("pipe2");
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) fail("pipe2");
+  stderr_fd_ = pipe_fds[0];
+  const FileDescriptor write_end(pipe_fds[1]);
+  start(command, environment, write_end.get());
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& command,
+                           const std::vector<std::string>& environment, const StderrToFile& log) {
+  const FileDescriptor file(open(log.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (file.get() < 0) fail("open " + log.path);
+  start(command, environment, file.get());
+}
+
+void ChildProcess::start(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+                         int stderr_target) {
+  if (command.empty()) throw std::invalid_argument("ChildProcess: empty command");
   auto argv = c_strings(command);
   auto envp = c_strings(environment);
   const pid_t parent = getpid();
@@ -45,13 +69,17 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command,
     // In the child: only async-signal-safe calls until exec.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
-    if (capture_stderr) dup2(pipe_fds[1], STDERR_FILENO);
+    if (stderr_target >= 0) dup2(stderr_target, STDERR_FILENO);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  if (capture_stderr) {
-    close(pipe_fds[1]);
-    stderr_fd_ = pipe_fds[0];
+  exit_fd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  if (exit_fd_ < 0) {
+    const int error = errno;
+    kill(pid_, SIGKILL);
+    reap(true);
+    errno = error;
+    fail("pidfd_open");
   }
 }
 
@@ -61,6 +89,7 @@ ChildProcess::~ChildProcess() {
     reap(true);
   }
   if (stderr_fd_ >= 0) close(stderr_fd_);
+  if (exit_fd_ >= 0) close(exit_fd_);
 }
 
 bool ChildProcess::reap(bool block) {
@@ -89,6 +118,12 @@ std::optional<int> ChildProcess::wait_for_exit(std::chrono::milliseconds timeout
   return exit_status_;
 }
 
+std::string ChildProcess::how_it_ended() {
+  if (running()) return "still running";
+  if (signal_) return "killed by signal " + std::to_string(*signal_);
+  return "exited with status " + std::to_string(exit_status_.value_or(-1));
+}
+
 std::string ChildProcess::read_stderr() {
   if (stderr_fd_ < 0) return stderr_text_;
   char buffer[4096];
@@ -113,6 +148,26 @@ std::vector<std::string> environment_without(const std::vector<std::string>& nam
     if (!drop) kept.push_back(variable);
   }
   return kept;
+}
+
+std::vector<std::string> with_variables(std::vector<std::string> environment,
+                                        const std::vector<std::string>& variables) {
+  for (const auto& variable : variables) {
+    const auto name = variable.substr(0, variable.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& kept) { return kept.starts_with(name); });
+    environment.push_back(variable);
+  }
+  return environment;
+}
+
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
+    const auto end = std::min(rest.find(':'), rest.size());
+    if (end > 0 && access((std::string(rest.substr(0, end)) + "/" + name).c_str(), X_OK) == 0) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
 }
 
 }  // namespace quillomat::test

@@ -12,8 +12,9 @@ std::vector<std::string> program_environment(const std::string& display_name) {
 }
 
 std::vector<std::string> wayland_program_environment(const std::string& socket_name,
-                                                     const std::string& runtime_dir) {
-  auto environment = program_environment("");
+                                                     const std::string& runtime_dir,
+                                                     const std::string& x_display_name) {
+  auto environment = program_environment(x_display_name);
   std::erase_if(environment, [](const std::string& variable) {
     return variable.starts_with("XDG_RUNTIME_DIR=") || variable.starts_with("SDL_VIDEODRIVER=") ||
            variable.starts_with("LSAN_OPTIONS=");

@@ -1,6 +1,7 @@
 #include "tests/support/x_input.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <stdexcept>
 #include <string>
@@ -21,15 +22,32 @@ void check(Status status, const char* call) {
   if (status == 0) throw std::runtime_error(std::string(call) + " failed");
 }
 
+KeyCode key_for(Display& display, KeySym keysym) {
+  const KeyCode code = XKeysymToKeycode(&display, keysym);
+  if (code == 0) throw std::runtime_error("XKeysymToKeycode: no key for keysym " + std::to_string(keysym));
+  return code;
+}
+
 }  // namespace
 
 void type_key(Display& display, Window window, KeySym keysym) {
   require_xtest(display);
-  const KeyCode code = XKeysymToKeycode(&display, keysym);
-  if (code == 0) throw std::runtime_error("XKeysymToKeycode: no key for keysym " + std::to_string(keysym));
+  const KeyCode code = key_for(display, keysym);
   XSetInputFocus(&display, window, RevertToParent, CurrentTime);
   check(XTestFakeKeyEvent(&display, code, True, CurrentTime), "XTestFakeKeyEvent");
   check(XTestFakeKeyEvent(&display, code, False, CurrentTime), "XTestFakeKeyEvent");
+  XSync(&display, False);
+}
+
+void type_key_with_shift(Display& display, Window window, KeySym keysym) {
+  require_xtest(display);
+  const KeyCode shift = key_for(display, XK_Shift_L);
+  const KeyCode code = key_for(display, keysym);
+  XSetInputFocus(&display, window, RevertToParent, CurrentTime);
+  check(XTestFakeKeyEvent(&display, shift, True, CurrentTime), "XTestFakeKeyEvent");
+  check(XTestFakeKeyEvent(&display, code, True, CurrentTime), "XTestFakeKeyEvent");
+  check(XTestFakeKeyEvent(&display, code, False, CurrentTime), "XTestFakeKeyEvent");
+  check(XTestFakeKeyEvent(&display, shift, False, CurrentTime), "XTestFakeKeyEvent");
   XSync(&display, False);
 }
 

@@ -10,6 +10,10 @@ namespace quillomat::test {
 // Gives `window` the keyboard focus and types the key `keysym` (press and release).
 void type_key(Display& display, Window window, KeySym keysym);
 
+// Gives `window` the keyboard focus and types, with Shift held, the key whose own (unshifted) symbol is
+// `keysym`: what that key then types depends on the keyboard layout (on a German one Shift+7 types '/').
+void type_key_with_shift(Display& display, Window window, KeySym keysym);
+
 // Moves the pointer to (x, y) inside `window`, without a button.
 void move_pointer(Display& display, Window window, int x, int y);
 
