@@ -143,11 +143,16 @@ void WaylandWindow::show() {
     idle_inhibitor_.reset(zwp_idle_inhibit_manager_v1_create_inhibitor(manager, surface_.get()));
 }
 
+// The compositor's frame callback says it has drawn the picture committed with it. One that takes the window
+// on screen only with a configuration of its own (sway, as it floats the window) answers the first commit at
+// once and draws the window after that configuration's commit: the wait is for the callback of the last.
 void WaylandWindow::show_first_picture() {
+  first_picture_waits_ = true;
   changed_.add(client().bounds());
   commit_changes();
   dispatch_until([this] { return !frame_callback_; },
                  std::chrono::steady_clock::now() + longest_first_picture_wait);
+  first_picture_waits_ = false;
 }
 
 void WaylandWindow::update(std::span<const Rect> parts) {
@@ -222,8 +227,15 @@ void WaylandWindow::configure(libdecor_frame* frame, libdecor_configuration* con
   libdecor_frame_commit(frame, state, configuration);
   libdecor_state_free(state);
   self.configured_ = true;
-  // The configuration is taken with the surface's next commit: one that is made now where a picture is shown.
-  if (self.picture_committed_) wl_surface_commit(self.surface_.get());
+  // The configuration is taken with the surface's next commit: one that is made now where a picture is shown,
+  // with the first picture whole again while it waits to be seen.
+  if (!self.picture_committed_) return;
+  if (self.first_picture_waits_) {
+    self.changed_.add(self.client().bounds());
+    self.commit_changes();
+    if (self.changed_.empty()) return;
+  }
+  wl_surface_commit(self.surface_.get());
 }
 
 void WaylandWindow::close(libdecor_frame*, void* data) {

@@ -110,6 +110,7 @@ class WaylandWindow final : public DesktopWindow {
   PictureParts changed_;
   bool configured_ = false;
   bool picture_committed_ = false;
+  bool first_picture_waits_ = false;
   std::vector<const wl_output*> entered_outputs_;
 
   PointerHandle pointer_;
