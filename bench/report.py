@@ -267,8 +267,9 @@ def short_library_names(names: list[str]) -> str:
 
 def wayland_table(runs: list[dict], order: list[dict]) -> str:
     lines = ["| program, display | CPU program % | CPU compositor % | CPU X server % | VmRSS MB | VmHWM MB "
-             "| exec to first picture ms | frames/s shown, start / after the minute | OpenGL libraries mapped |",
-             "|" + "---|" * 9]
+             "| exec to first picture ms | frame first shown | frames/s shown, start / after the minute "
+             "| OpenGL libraries mapped |",
+             "|" + "---|" * 10]
     for item in order:
         name = item["entry"]
 
@@ -280,7 +281,7 @@ def wayland_table(runs: list[dict], order: list[dict]) -> str:
             name, of(lambda r: r["cpu_process"], 2),
             of(lambda r: r["cpu_compositor"], 2) if item["stage"] != "X server" else "",
             of(lambda r: r["cpu_x"], 2), of(lambda r: r["rss_mb"], 1), of(lambda r: r["hwm_mb"], 1),
-            of(lambda r: r["first_frame_ms"], 0),
+            of(lambda r: r["first_frame_ms"], 0), of(lambda r: r["first_frame"], 0),
             of(lambda r: r["default"]["frames_per_second"], 1) + " / "
             + of(lambda r: r["after"]["frames_per_second"], 1),
             short_library_names(libraries[-1]) if libraries else "–",
@@ -367,6 +368,7 @@ median of the rounds.
   output is read back from the Xvfb under it every millisecond until the window is found there: ours by its
   picture area's sunken border, mpv's as all that changed on the output since it started. The median of
   three starts, each a second after the last ended and its window had gone from the output.
+- Frame first shown: the frame of that measured run's first picture (the program starts at frame 0).
 - Frames/s shown: over the start's watch after its first second, and over {conditions['after_seconds']:.0f} s
   after the CPU window, to show it still plays.
 - OpenGL libraries: those of libEGL, libGL*, libglapi, Mesa's `*_dri.so` and libLLVM in `/proc/PID/maps` at

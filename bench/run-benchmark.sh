@@ -2,8 +2,8 @@
 # Measures Quillomat beside ImageMagick animate, ffplay, mpv and feh under a private Xvfb, then the Wayland
 # section: the program on X and as a Wayland client of weston and of sway nested in Xvfb, beside the program
 # as it was before its own Wayland window and mpv's wl_shm output. Writes docs/performance.md and
-# docs/performance-intervals.png. Run on demand (about 17 minutes; the X section alone 8, the Wayland section
-# alone 9), not in CI:
+# docs/performance-intervals.png. Run on demand (about 16 minutes; the X section alone 9, the Wayland section
+# alone 8), not in CI:
 #   bash bench/run-benchmark.sh [--rounds N] [--only NAME] [--wayland-only | --x-only] [--wayland-rounds N]
 # It installs what it needs with apt-get (through sudo when not root) and builds the program in build/, and
 # the program before its own Wayland window (commit QUILLOMAT_BENCH_BEFORE, by default the last one that

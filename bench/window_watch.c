@@ -14,11 +14,12 @@
 // compositor composited there. The pointer is parked in the output's top-right corner, entering from below
 // the output so that the compositor sees it arrive there. Until the window is found the whole output is
 // grabbed every millisecond; the window is the client area whose sunken border (a grey top line to the
-// second last column, a white last column, a dark grey inner line, 512 x 384 in all) it finds (`border`),
-// or the bounding box of all that changed on the output since the program started (`bare`, for a window
-// without decorations). The grab that first shows it is reported as its first picture, with that grab's
-// time. On quit, once the program has ended, the watcher waits until the output is as it was before the
-// program started (2 s at most), so that the next program starts on an empty output.
+// second last column, a white last column, a dark grey inner line, 512 x 384 in all) it finds where the
+// output showed something else before the program started (`border`), or the bounding box of all that
+// changed on the output since the program started (`bare`, for a window without decorations). The grab that
+// first shows it is reported as its first picture, with that grab's time. On quit, once the program has
+// ended, the watcher waits until the output is as it was before the program started (2 s at most), so that
+// the next program starts on an empty output.
 //
 // After that, commands are read from standard input, one a line:
 //   grab SECONDS               watch for that long
@@ -215,6 +216,16 @@ static int grey_at(const Watch* w, int x, int y, uint32_t grey) {
   return (output_row(w, y)[x] & 0xffffff) == grey * 0x010101;
 }
 
+// Whether the client area at (x, y) of the output shows the same as before the program started: a window
+// that was there already, not the program's.
+static int client_area_was_there(const Watch* w, int x, int y) {
+  for (int row = y; row < y + client_height; ++row)
+    if (memcmp(output_row(w, row) + x, w->empty + (size_t)row * (size_t)w->output_w + (size_t)x,
+               (size_t)client_width * 4))
+      return 0;
+  return 1;
+}
+
 // Finds the program's window in the output just grabbed; sets target_x, target_y on the screen.
 static int locate(Watch* w) {
   if (w->nested == find_border) {
@@ -222,7 +233,8 @@ static int locate(Watch* w) {
       for (int x = 0; x + client_width <= w->output_w; ++x)
         if (grey_at(w, x, y, 128) && grey_at(w, x + client_width - 2, y, 128) &&
             grey_at(w, x + client_width - 1, y, 255) && grey_at(w, x, y + client_height - 1, 128) &&
-            grey_at(w, x + 1, y + 1, 64) && grey_at(w, x + 1, y + client_height - 1, 64)) {
+            grey_at(w, x + 1, y + 1, 64) && grey_at(w, x + 1, y + client_height - 1, 64) &&
+            !client_area_was_there(w, x, y)) {
           w->target_x = w->output_x + x;
           w->target_y = w->output_y + y;
           return 1;
