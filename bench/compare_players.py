@@ -1,19 +1,19 @@
-"""Measures our player beside the others under a private X server, round-robin, and writes the report.
+"""Measures our player beside the others under a private X server, round-robin, then the Wayland section
+(wayland_section.py), and writes the report.
 
 Usage: compare_players.py --program build/quillomat --watcher PATH --frames assets/frames --out docs
-                          [--rounds 3] [--raw build/bench]
+                          [--rounds 3] [--raw build/bench] [--only NAME]
+                          [--wayland-only | --x-only] [--wayland-rounds 1]
+                          [--before PROGRAM --before-name NAME]
 """
 
 import argparse
-import contextlib
 import dataclasses
 import json
 import os
 import pathlib
 import signal
 import statistics
-import subprocess
-import sys
 import tempfile
 import time
 
@@ -21,6 +21,8 @@ import frame_matching
 import pacing
 import process_usage
 import report
+import wayland_section
+from display_servers import private_x_server
 from players import Player, players
 from watched_program import WatchedProgram
 
@@ -36,28 +38,6 @@ EXTRA_STARTS = 2  # starts watched only for the first frame, besides the measure
 EXTRA_START_SECONDS = 2.5
 DEFAULT_TURN_MS = 50.0
 REFRESH_MS = 1000.0 / 60.0  # the refresh the program assumes where the display names none, as under Xvfb
-
-
-@contextlib.contextmanager
-def private_x_server():
-    """An Xvfb on a display it picks itself; yields (display, pid)."""
-    read_end, write_end = os.pipe()
-    # -noreset: as on a desktop, the server does not start afresh each time its last client leaves, which
-    # would make the next player's start wait for a new keymap and a repainted screen.
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten",
-                               "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        sys.exit("Xvfb did not start")
-    try:
-        yield f":{number}", server.pid
-    finally:
-        server.terminate()
-        server.wait(timeout=10)
 
 
 def first_frame_ms(player: Player, references, watcher: str, display: str, log: str) -> float | None:
@@ -157,23 +137,11 @@ def watched_pacing(program: WatchedProgram, references, seconds: float, nominal_
     return pacing.pacing_of(shown, nominal_ms, start_ns + int(0.2e9))
 
 
-def main() -> None:
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True, type=pathlib.Path)
-    parser.add_argument("--watcher", required=True)
-    parser.add_argument("--malloc-counter", required=True, type=pathlib.Path,
-                        help="the preloadable allocation counter")
-    parser.add_argument("--frames", required=True, type=pathlib.Path)
-    parser.add_argument("--out", required=True, type=pathlib.Path)
-    parser.add_argument("--raw", type=pathlib.Path, default=pathlib.Path("build/bench"))
-    parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--only", help="measure only the players whose name starts with this")
-    args = parser.parse_args()
-
+def measure_x_section(args) -> str:
+    """The players on a private X server, round-robin; writes their part of the report."""
     references = frame_matching.reference_fingerprints(args.frames)
     lineup = [p for p in players(args.program.resolve(), args.frames.resolve())
               if not args.only or p.name.startswith(args.only)]
-    args.raw.mkdir(parents=True, exist_ok=True)
     load_before = os.getloadavg()
     started = time.time()
     runs: list[dict] = []
@@ -202,8 +170,39 @@ def main() -> None:
     }
     plain = [json.loads(json.dumps(r, default=dataclasses.asdict)) for r in runs]
     (args.raw / "runs.json").write_text(json.dumps({"conditions": conditions, "runs": plain}, indent=1))
-    table = report.write(plain, [p.name for p in lineup], conditions, args.out)
-    print(table)
+    return report.write(plain, [p.name for p in lineup], conditions, args.out)
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, type=pathlib.Path)
+    parser.add_argument("--watcher", required=True)
+    parser.add_argument("--malloc-counter", required=True, type=pathlib.Path,
+                        help="the preloadable allocation counter")
+    parser.add_argument("--frames", required=True, type=pathlib.Path)
+    parser.add_argument("--out", required=True, type=pathlib.Path)
+    parser.add_argument("--raw", type=pathlib.Path, default=pathlib.Path("build/bench"))
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--only", help="measure only the players on X whose name starts with this")
+    sections = parser.add_mutually_exclusive_group()
+    sections.add_argument("--wayland-only", action="store_true", help="measure only the Wayland section")
+    sections.add_argument("--x-only", action="store_true", help="leave out the Wayland section")
+    parser.add_argument("--wayland-rounds", type=int, default=1)
+    parser.add_argument("--before", type=pathlib.Path,
+                        help="the program as built before its own Wayland window, measured beside it there")
+    parser.add_argument("--before-name", default="before", help="what the report calls that build")
+    args = parser.parse_args()
+    args.raw.mkdir(parents=True, exist_ok=True)
+
+    started = time.time()
+    tables = []
+    if not args.wayland_only:
+        tables.append(measure_x_section(args))
+    if not args.x_only:
+        tables.append(wayland_section.run(args.program, args.before, args.before_name, args.frames, args.watcher,
+                                          args.out, args.raw, args.wayland_rounds))
+    print("\n\n".join(tables))
+    print(f"\nall measured in {(time.time() - started) / 60:.1f} minutes")
 
 
 if __name__ == "__main__":

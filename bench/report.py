@@ -1,4 +1,5 @@
-"""The table of medians, the ratios of ours to each peer, the budgets, and the plot of turn intervals."""
+"""The table of medians, the ratios of ours to each peer, the budgets, and the plot of turn intervals; and the
+Wayland section's table and goals, a part of the same page of its own."""
 
 import datetime
 import pathlib
@@ -30,10 +31,10 @@ def one_line(run: dict) -> str:
             f"RSS {run['rss_mb']:.1f} MB, first frame {run['first_frame_ms']:.0f} ms, maps {run['maps']}, {pace}")
 
 
-def values(runs: list[dict], player: str, get) -> list[float]:
+def values(runs: list[dict], player: str, get, key: str = "player") -> list[float]:
     out = []
     for run in runs:
-        if run["player"] != player or "failed" in run:
+        if run[key] != player or "failed" in run:
             continue
         try:
             value = get(run)
@@ -226,5 +227,161 @@ the lowest and highest in brackets.
 
 ![Intervals between pictures on screen](performance-intervals.png)
 """
-    (out_dir / "performance.md").write_text(text)
+    write_part(out_dir / "performance.md", x_part=text)
     return "\n\n".join([main_table, ratio_table, budget_table])
+
+
+WAYLAND_HEADING = "## Wayland"
+
+
+def write_part(path: pathlib.Path, x_part: str | None = None, wayland_part: str | None = None) -> None:
+    """Writes one part of the page and keeps the other as it is there: each section can be run alone."""
+    old = path.read_text() if path.exists() else "# Performance\n"
+    old_x, found, old_wayland = old.partition("\n" + WAYLAND_HEADING + "\n")
+    x_text = (x_part if x_part is not None else old_x).rstrip("\n") + "\n"
+    wayland_text = wayland_part if wayland_part is not None else (WAYLAND_HEADING + "\n" + old_wayland if found else "")
+    path.write_text(x_text + ("\n" + wayland_text.rstrip("\n") + "\n" if wayland_text else ""))
+
+
+REPAINT_MS = 1000.0 / 60.0  # weston's and sway's X11 outputs repaint at 60 Hz
+# The compositors measured: (stage, who draws the title bar there, the resident memory allowed over the X path)
+WAYLAND_ALLOWANCES = [
+    ("weston", "libdecor's plugin draws the title bar", 12.0),
+    ("sway", "the compositor draws the title bar", 5.0),
+]
+CPU_FACTOR = 1.2
+
+
+def wayland_line(run: dict) -> str:
+    if "failed" in run:
+        return f"round {run['round']} {run['entry']}: FAILED {run['failed']}"
+    compositor = f"+{run['cpu_compositor']:.2f}" if "cpu_compositor" in run else ""
+    return (f"round {run['round']} {run['entry']}: CPU {run['cpu_process']:.2f}{compositor}+{run['cpu_x']:.2f} %, "
+            f"RSS {run['rss_mb']:.1f} MB (peak {run['hwm_mb']:.1f}), first frame {run['first_frame_ms']:.0f} ms, "
+            f"OpenGL libraries {len(run['opengl_libraries'])}")
+
+
+def short_library_names(names: list[str]) -> str:
+    return ", ".join(name.split(".so")[0] for name in names) if names else "none"
+
+
+def wayland_table(runs: list[dict], order: list[dict]) -> str:
+    lines = ["| program, display | CPU program % | CPU compositor % | CPU X server % | VmRSS MB | VmHWM MB "
+             "| exec to first picture ms | frame first shown | frames/s shown, start / after the minute "
+             "| OpenGL libraries mapped |",
+             "|" + "---|" * 10]
+    for item in order:
+        name = item["entry"]
+
+        def of(get, digits):
+            return cell(values(runs, name, get, key="entry"), digits)
+
+        libraries = [r["opengl_libraries"] for r in runs if r["entry"] == name and "opengl_libraries" in r]
+        lines.append("| " + " | ".join([
+            name, of(lambda r: r["cpu_process"], 2),
+            of(lambda r: r["cpu_compositor"], 2) if item["stage"] != "X server" else "",
+            of(lambda r: r["cpu_x"], 2), of(lambda r: r["rss_mb"], 1), of(lambda r: r["hwm_mb"], 1),
+            of(lambda r: r["first_frame_ms"], 0), of(lambda r: r["first_frame"], 0),
+            of(lambda r: r["default"]["frames_per_second"], 1) + " / "
+            + of(lambda r: r["after"]["frames_per_second"], 1),
+            short_library_names(libraries[-1]) if libraries else "–",
+        ]) + " |")
+    return "\n".join(lines)
+
+
+def wayland_goals(runs: list[dict], order: list[dict]) -> str:
+    def med(role, stage, get):
+        names = [i["entry"] for i in order if i["role"] == role and i["stage"] == stage]
+        return median_or_none(values(runs, names[0], get, key="entry")) if names else None
+
+    def row(what, measured, limit, unit, limit_text):
+        if measured is None or limit is None:
+            return f"| {what} | – | {limit_text} | – |"
+        met = "met" if measured <= limit else "NOT met"
+        return f"| {what} | {measured:.2f} {unit} | {limit_text} | {met} |"
+
+    x_rss = med("ours", "X server", lambda r: r["rss_mb"])
+    x_cpu = med("ours", "X server", lambda r: r["cpu_process"])
+    x_first = med("ours", "X server", lambda r: r["first_frame_ms"])
+    lines = ["| goal | measured | limit | met |", "|---|---|---|---|"]
+    for stage, title_bar, allowance in WAYLAND_ALLOWANCES:
+        if not any(i["stage"] == stage for i in order):
+            continue
+        rss = med("ours", stage, lambda r: r["rss_mb"])
+        lines.append(row(f"VmRSS on {stage} ({title_bar}): at most the X path's + {allowance:.0f} MB", rss,
+                         x_rss + allowance if x_rss is not None else None, "MB",
+                         f"{x_rss:.2f} + {allowance:.0f} = {x_rss + allowance:.2f} MB" if x_rss is not None else "–"))
+        cpu = med("ours", stage, lambda r: r["cpu_process"])
+        lines.append(row(f"program CPU on {stage}: at most {CPU_FACTOR} × on X", cpu,
+                         CPU_FACTOR * x_cpu if x_cpu is not None else None, "%",
+                         f"{CPU_FACTOR} × {x_cpu:.2f} = {CPU_FACTOR * x_cpu:.2f} %" if x_cpu is not None else "–"))
+        compositor = med("ours", stage, lambda r: r["cpu_compositor"])
+        before = med("before", stage, lambda r: r["cpu_compositor"])
+        lines.append(row(f"{stage}'s CPU: no higher than with the program before its own Wayland window",
+                         compositor, before, "%", f"{before:.2f} %" if before is not None else "not measured"))
+        first = med("ours", stage, lambda r: r["first_frame_ms"])
+        lines.append(row(f"exec to first picture on {stage}: at most the X path's + one repaint", first,
+                         x_first + REPAINT_MS if x_first is not None else None, "ms",
+                         f"{x_first:.0f} + {REPAINT_MS:.1f} = {x_first + REPAINT_MS:.0f} ms"
+                         if x_first is not None else "–"))
+        libraries = [r["opengl_libraries"] for r in runs
+                     if r["role"] == "ours" and r["stage"] == stage and "opengl_libraries" in r]
+        mapped = sorted({name for names in libraries for name in names})
+        measured = short_library_names(mapped) if libraries else "–"
+        met = "–" if not libraries else "met" if not mapped else "NOT met"
+        lines.append(f"| OpenGL libraries mapped on {stage} (all runs) | {measured} | none | {met} |")
+    return "\n".join(lines)
+
+
+def write_wayland(runs: list[dict], order: list[dict], conditions: dict, out_dir: pathlib.Path) -> str:
+    out_dir.mkdir(parents=True, exist_ok=True)
+    main_table = wayland_table(runs, order)
+    goal_table = wayland_goals(runs, order)
+    versions = ", ".join(f"{name} {version}" for name, version in conditions["versions"].items())
+    load = "load average {:.2f} before, {:.2f} after".format(conditions["load_before"][0],
+                                                               conditions["load_after"][0])
+    before = (f"`quillomat {conditions['before']}` is the program built from commit {conditions['before']}, "
+              "before it had a Wayland window of its own (SDL's Wayland driver, drawing through OpenGL)"
+              if conditions.get("before") else "The program before its own Wayland window was not measured")
+    text = f"""{WAYLAND_HEADING}
+
+Measured by `bench/run-benchmark.sh` (`--wayland-only` for this section alone) on
+{datetime.date.today().isoformat()}: {conditions['cores']} cores, no GPU, {conditions['rounds']} round(s) taking
+the rows in turn, {load}, {conditions['minutes']:.1f} minutes; {versions}.
+
+The program runs on a private Xvfb of its own, as above, and as a native Wayland client (`WAYLAND_DISPLAY`
+and `XDG_RUNTIME_DIR` set, no `DISPLAY`) of two compositors, each nested in an Xvfb of its own with an output
+of {conditions['output']}: weston on its X11 backend with pixman, no animations, no idle lock (as the tests
+start it) and no panel clock, where libdecor's plugin draws the title bar; and sway on wlroots' X11 backend
+with pixman (`WLR_BACKENDS=x11 WLR_RENDERER=pixman`), every window floating, where the compositor draws it.
+{before}. mpv plays the same 48 frames at 20 frames a second, looped, through its shared-memory output
+(`--vo=wlshm`) on the same weston. Each row is started once, unrecorded, before the rounds; cells are the
+median of the rounds.
+
+- CPU: the run time of the program's threads, of the compositor's with the helpers it started
+  (weston-desktop-shell, swaybg), and of the Xvfb under it, over {conditions['cpu_seconds']:.0f} s of play at
+  the default speed, after {conditions['start_seconds']:.0f} s of play and {conditions['settle_seconds']:.0f} s
+  of rest, as a percentage of one core, from `/proc/PID/task/*/schedstat` (nanoseconds on a CPU).
+- VmRSS at the end of that window, and VmHWM, the peak resident memory since exec.
+- Exec to first picture: from starting the program to the first grab of the screen that shows one of the
+  frames in its window. On a compositor the pointer rests in the output's top-right corner, and the whole
+  output is read back from the Xvfb under it every millisecond until the window is found there: ours by its
+  picture area's sunken border, mpv's as all that changed on the output since it started. The median of
+  three starts, each a second after the last ended and its window had gone from the output.
+- Frame first shown: the frame of that measured run's first picture (the program starts at frame 0).
+- Frames/s shown: over the start's watch after its first second, and over {conditions['after_seconds']:.0f} s
+  after the CPU window, to show it still plays.
+- OpenGL libraries: those of libEGL, libGL*, libglapi, Mesa's `*_dri.so` and libLLVM in `/proc/PID/maps` at
+  the end of the CPU window.
+
+{main_table}
+
+### Goals for the program's own Wayland window
+
+Against the program on X measured in the same run; one repaint is {REPAINT_MS:.1f} ms.
+
+{goal_table}
+"""
+    write_part(out_dir / "performance.md", wayland_part=text)
+    return "\n\n".join([main_table, goal_table])
+

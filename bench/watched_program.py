@@ -1,4 +1,6 @@
-"""A player started and watched by window_watch: what it showed and when, and the pointer moves asked of it."""
+"""A player started and watched by window_watch: what it showed and when, and the pointer moves asked of it.
+On a compositor nested in the X server (`nested`: how the watcher finds the window in the compositor's output,
+"border" or "bare"), the player is the compositor's client, started without DISPLAY."""
 
 import dataclasses
 import os
@@ -17,11 +19,13 @@ class Observations:
 
 class WatchedProgram:
     def __init__(self, watcher: str, display: str, offset: tuple[int, int], start_seconds: float,
-                 log_file: str, command: list[str], extra_env: dict[str, str] | None = None):
+                 log_file: str, command: list[str], extra_env: dict[str, str] | None = None,
+                 nested: str | None = None):
         env = dict(os.environ, DISPLAY=display, **(extra_env or {}))
         self.seen = Observations()
         self._process = subprocess.Popen(
-            [watcher, str(offset[0]), str(offset[1]), str(start_seconds), log_file, "--", *command],
+            [watcher, *(["--nested", nested] if nested else []), str(offset[0]), str(offset[1]), str(start_seconds),
+             log_file, "--", *command],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self._read_until("done")
 

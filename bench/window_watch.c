@@ -3,11 +3,25 @@
 // and a fingerprint (the mean red, green and blue of 16 x 16 pixel blocks), so the caller can match it to a
 // frame. It also moves the pointer and clicks with XTest when asked.
 //
-//   window_watch OFFSET_X OFFSET_Y START_SECONDS LOG_FILE -- PROGRAM [ARGS...]
+//   window_watch [--nested border|bare] OFFSET_X OFFSET_Y START_SECONDS LOG_FILE -- PROGRAM [ARGS...]
 //
 // The picture region starts OFFSET_X, OFFSET_Y pixels inside the window. The program is started with the
 // pointer parked in the screen's bottom-right corner, and the window is watched for START_SECONDS from then
-// on. After that, commands are read from standard input, one a line:
+// on.
+//
+// With --nested the X server holds a Wayland compositor's output window and the program is its client: it
+// is started without DISPLAY, and its window is found on the screen inside the output window, in what the
+// compositor composited there. The pointer is parked in the output's top-right corner, entering from below
+// the output so that the compositor sees it arrive there. Until the window is found the whole output is
+// grabbed every millisecond; the window is the client area whose sunken border (a grey top line to the
+// second last column, a white last column, a dark grey inner line, 512 x 384 in all) it finds where the
+// output showed something else before the program started (`border`), or the bounding box of all that
+// changed on the output since the program started (`bare`, for a window without decorations). The grab that
+// first shows it is reported as its first picture, with that grab's time. On quit, once the program has
+// ended, the watcher waits until the output is as it was before the program started (2 s at most), so that
+// the next program starts on an empty output.
+//
+// After that, commands are read from standard input, one a line:
 //   grab SECONDS               watch for that long
 //   move X Y                   put the pointer at window pixel (X, Y)
 //   click X Y                  move there and click the first button
@@ -41,6 +55,8 @@ enum { region_width = 480, region_height = 352, block = 16 };
 enum { blocks_across = region_width / block, blocks_down = region_height / block };
 enum { fingerprint_size = blocks_across * blocks_down * 3 };
 static const long grab_period_ns = 1000000;
+enum { client_width = 512, client_height = 384 };  // a bordered window's client area
+enum locator { not_nested, find_border, find_bare };
 
 typedef struct {
   Display* display;
@@ -57,6 +73,14 @@ typedef struct {
   int child_done;
   long grabs;
   int reported_off_screen;
+  // Nested: the compositor's output window on the screen, all of it grabbed until the program's window is
+  // found; `empty` is the output before the program started.
+  enum locator nested;
+  int output_x, output_y, output_w, output_h;
+  XImage* output;
+  XShmSegmentInfo output_shm;
+  uint32_t* empty;
+  int found;
 } Watch;
 
 static int x_error_seen;
@@ -79,6 +103,26 @@ static void fail(const char* what) {
   exit(1);
 }
 
+static XImage* shm_image(Watch* w, XShmSegmentInfo* shm, int width, int height) {
+  int screen = DefaultScreen(w->display);
+  Visual* visual = DefaultVisual(w->display, screen);
+  XImage* image = XShmCreateImage(w->display, visual, (unsigned)DefaultDepth(w->display, screen), ZPixmap,
+                                  NULL, shm, (unsigned)width, (unsigned)height);
+  if (!image) fail("XShmCreateImage failed");
+  if (image->bits_per_pixel != 32 || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 ||
+      visual->blue_mask != 0xff)
+    fail("the screen is not 24-bit true colour in 32-bit pixels");
+  shm->shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * (size_t)height, IPC_CREAT | 0600);
+  if (shm->shmid < 0) fail("shmget failed");
+  shm->shmaddr = image->data = shmat(shm->shmid, NULL, 0);
+  if (shm->shmaddr == (void*)-1) fail("shmat failed");
+  shm->readOnly = False;
+  if (!XShmAttach(w->display, shm)) fail("XShmAttach failed");
+  XSync(w->display, False);
+  shmctl(shm->shmid, IPC_RMID, NULL);  // freed once both sides detach
+  return image;
+}
+
 static void open_display(Watch* w) {
   w->display = XOpenDisplay(NULL);
   if (!w->display) fail("XOpenDisplay failed: no display");
@@ -91,36 +135,166 @@ static void open_display(Watch* w) {
   w->root = RootWindow(w->display, screen);
   w->screen_width = DisplayWidth(w->display, screen);
   w->screen_height = DisplayHeight(w->display, screen);
-  Visual* visual = DefaultVisual(w->display, screen);
-  w->image = XShmCreateImage(w->display, visual, (unsigned)DefaultDepth(w->display, screen), ZPixmap, NULL,
-                             &w->shm, region_width, region_height);
-  if (!w->image) fail("XShmCreateImage failed");
-  if (w->image->bits_per_pixel != 32 || visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 ||
-      visual->blue_mask != 0xff)
-    fail("the screen is not 24-bit true colour in 32-bit pixels");
-  w->shm.shmid = shmget(IPC_PRIVATE, (size_t)w->image->bytes_per_line * region_height, IPC_CREAT | 0600);
-  if (w->shm.shmid < 0) fail("shmget failed");
-  w->shm.shmaddr = w->image->data = shmat(w->shm.shmid, NULL, 0);
-  if (w->shm.shmaddr == (void*)-1) fail("shmat failed");
-  w->shm.readOnly = False;
-  if (!XShmAttach(w->display, &w->shm)) fail("XShmAttach failed");
-  XSync(w->display, False);
-  shmctl(w->shm.shmid, IPC_RMID, NULL);  // freed once both sides detach
+  w->image = shm_image(w, &w->shm, region_width, region_height);
   XSetErrorHandler(note_x_error);
   XSelectInput(w->display, w->root, SubstructureNotifyMask);
   XSync(w->display, False);
 }
 
-static void start_program(Watch* w, char** argv, const char* log_file) {
-  XTestFakeMotionEvent(w->display, -1, w->screen_width - 1, w->screen_height - 1, 0);
+static void sleep_ms(long ms) {
+  struct timespec t = {ms / 1000, (ms % 1000) * 1000000};
+  while (nanosleep(&t, &t) == EINTR) {
+  }
+}
+
+// The compositor's output window: the largest viewable top-level window of 400 x 300 or more, waited for
+// at most 10 s.
+static void find_output(Watch* w) {
+  for (int64_t deadline = now_ns() + 10 * (int64_t)1000000000; !w->output_w; sleep_ms(10)) {
+    if (now_ns() > deadline) fail("no compositor output window on the X screen");
+    Window root, parent, *children = NULL;
+    unsigned count = 0;
+    if (!XQueryTree(w->display, w->root, &root, &parent, &children, &count)) continue;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      x_error_seen = 0;
+      if (!XGetWindowAttributes(w->display, children[i], &a) || x_error_seen) continue;
+      if (a.map_state == IsViewable && a.width >= 400 && a.height >= 300 &&
+          a.width * a.height > w->output_w * w->output_h) {
+        w->target = children[i];
+        w->output_x = a.x + a.border_width;
+        w->output_y = a.y + a.border_width;
+        w->output_w = a.width;
+        w->output_h = a.height;
+      }
+    }
+    if (children) XFree(children);
+  }
+  if (w->output_x < 0 || w->output_y < 0 || w->output_x + w->output_w > w->screen_width ||
+      w->output_y + w->output_h > w->screen_height)
+    fail("the compositor's output window lies partly off the screen");
+  w->output = shm_image(w, &w->output_shm, w->output_w, w->output_h);
+  w->empty = malloc((size_t)w->output_w * (size_t)w->output_h * 4);
+  if (!w->empty) fail("out of memory");
+}
+
+static int grab_output(Watch* w) {
+  x_error_seen = 0;
+  return XShmGetImage(w->display, w->root, w->output, w->output_x, w->output_y, AllPlanes) && !x_error_seen;
+}
+
+static const uint32_t* output_row(const Watch* w, int y) {
+  return (const uint32_t*)(w->output->data + (size_t)y * (size_t)w->output->bytes_per_line);
+}
+
+static int output_is_empty(const Watch* w) {
+  for (int y = 0; y < w->output_h; ++y)
+    if (memcmp(output_row(w, y), w->empty + (size_t)y * (size_t)w->output_w, (size_t)w->output_w * 4))
+      return 0;
+  return 1;
+}
+
+static void keep_as_empty(Watch* w) {
+  for (int y = 0; y < w->output_h; ++y)
+    memcpy(w->empty + (size_t)y * (size_t)w->output_w, output_row(w, y), (size_t)w->output_w * 4);
+}
+
+// Waits until the output stays the same for 100 ms (5 s at most: a clock on it may tick), and keeps it as
+// the empty output.
+static void wait_for_still_output(Watch* w) {
+  if (!grab_output(w)) fail("cannot read the compositor's output window");
+  keep_as_empty(w);
+  for (int64_t deadline = now_ns() + 5 * (int64_t)1000000000; now_ns() < deadline;) {
+    sleep_ms(100);
+    if (!grab_output(w)) fail("cannot read the compositor's output window");
+    if (output_is_empty(w)) return;
+    keep_as_empty(w);
+  }
+}
+
+static int grey_at(const Watch* w, int x, int y, uint32_t grey) {
+  return (output_row(w, y)[x] & 0xffffff) == grey * 0x010101;
+}
+
+// Whether the client area at (x, y) of the output shows the same as before the program started: a window
+// that was there already, not the program's.
+static int client_area_was_there(const Watch* w, int x, int y) {
+  for (int row = y; row < y + client_height; ++row)
+    if (memcmp(output_row(w, row) + x, w->empty + (size_t)row * (size_t)w->output_w + (size_t)x,
+               (size_t)client_width * 4))
+      return 0;
+  return 1;
+}
+
+// Finds the program's window in the output just grabbed; sets target_x, target_y on the screen.
+static int locate(Watch* w) {
+  if (w->nested == find_border) {
+    for (int y = 0; y + client_height <= w->output_h; ++y)
+      for (int x = 0; x + client_width <= w->output_w; ++x)
+        if (grey_at(w, x, y, 128) && grey_at(w, x + client_width - 2, y, 128) &&
+            grey_at(w, x + client_width - 1, y, 255) && grey_at(w, x, y + client_height - 1, 128) &&
+            grey_at(w, x + 1, y + 1, 64) && grey_at(w, x + 1, y + client_height - 1, 64) &&
+            !client_area_was_there(w, x, y)) {
+          w->target_x = w->output_x + x;
+          w->target_y = w->output_y + y;
+          return 1;
+        }
+    return 0;
+  }
+  int left = w->output_w, top = w->output_h, right = -1, bottom = -1;
+  for (int y = 0; y < w->output_h; ++y) {
+    const uint32_t* row = output_row(w, y);
+    const uint32_t* before = w->empty + (size_t)y * (size_t)w->output_w;
+    for (int x = 0; x < w->output_w; ++x)
+      if (row[x] != before[x]) {
+        if (x < left) left = x;
+        if (x > right) right = x;
+        if (y < top) top = y;
+        bottom = y;
+      }
+  }
+  if (right - left + 1 < 400 || bottom - top + 1 < 300) return 0;
+  w->target_x = w->output_x + left;
+  w->target_y = w->output_y + top;
+  return 1;
+}
+
+static void park_pointer(Watch* w) {
+  if (w->nested) {
+    int below = w->output_y + w->output_h + 10;
+    if (below >= w->screen_height) fail("the screen has no room below the compositor's output window");
+    XTestFakeMotionEvent(w->display, -1, w->output_x + w->output_w / 2, below, 0);
+    XSync(w->display, False);
+    XTestFakeMotionEvent(w->display, -1, w->output_x + w->output_w - 1, w->output_y, 0);
+  } else {
+    XTestFakeMotionEvent(w->display, -1, w->screen_width - 1, w->screen_height - 1, 0);
+  }
   XSync(w->display, False);
+}
+
+// The program's environment: the watcher's own, without DISPLAY for a compositor's client.
+static char** program_environment(const Watch* w) {
+  if (!w->nested) return environ;
+  size_t count = 0;
+  while (environ[count])
+    ++count;
+  char** out = calloc(count + 1, sizeof *out);
+  if (!out) fail("out of memory");
+  for (size_t i = 0, j = 0; i < count; ++i)
+    if (strncmp(environ[i], "DISPLAY=", 8) != 0) out[j++] = environ[i];
+  return out;
+}
+
+static void start_program(Watch* w, char** argv, const char* log_file) {
+  park_pointer(w);
+  if (w->nested) wait_for_still_output(w);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, log_file, O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   int64_t t = now_ns();
-  int error = posix_spawnp(&w->child, argv[0], &actions, NULL, argv, environ);
+  int error = posix_spawnp(&w->child, argv[0], &actions, NULL, argv, program_environment(w));
   posix_spawn_file_actions_destroy(&actions);
   if (error) {
     fprintf(stderr, "window_watch: posix_spawnp %s: %s\n", argv[0], strerror(error));
@@ -149,6 +323,7 @@ static void handle_events(Watch* w) {
   while (XPending(w->display)) {
     XEvent e;
     XNextEvent(w->display, &e);
+    if (w->nested) continue;  // the compositor's output window is the only one, there from the start
     int64_t t = now_ns();
     if (e.type == MapNotify && e.xmap.event == w->root) {
       take_target(w, e.xmap.window, t, "map");
@@ -166,11 +341,13 @@ static void handle_events(Watch* w) {
   }
 }
 
-static void fingerprint(const XImage* image, unsigned char* out) {
+// The fingerprint of the region whose top-left pixel is (x0, y0) of `image`.
+static void fingerprint(const XImage* image, int x0, int y0, unsigned char* out) {
   unsigned sums[fingerprint_size];
   memset(sums, 0, sizeof sums);
   for (int y = 0; y < region_height; ++y) {
-    const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * (size_t)image->bytes_per_line);
+    const uint32_t* row =
+        (const uint32_t*)(image->data + (size_t)(y0 + y) * (size_t)image->bytes_per_line) + x0;
     unsigned* s = sums + (y / block) * blocks_across * 3;
     for (int x = 0; x < region_width; ++x) {
       uint32_t p = row[x];
@@ -184,20 +361,37 @@ static void fingerprint(const XImage* image, unsigned char* out) {
     out[i] = (unsigned char)(sums[i] / (block * block));
 }
 
-static void grab_once(Watch* w) {
-  if (!w->target) return;
-  int x = w->target_x + w->offset_x, y = w->target_y + w->offset_y;
-  if (x < 0 || y < 0 || x + region_width > w->screen_width || y + region_height > w->screen_height) {
+static int picture_on_screen(Watch* w, int x, int y) {
+  if (x < 0 || y < 0 || x + region_width > w->screen_width || y + region_height > w->screen_height ||
+      (w->nested &&
+       (x + region_width > w->output_x + w->output_w || y + region_height > w->output_y + w->output_h))) {
     if (!w->reported_off_screen) printf("error the window's picture lies partly off the screen\n");
     w->reported_off_screen = 1;
-    return;
+    return 0;
   }
-  int64_t t = now_ns();
-  x_error_seen = 0;
-  if (!XShmGetImage(w->display, w->root, w->image, x, y, AllPlanes) || x_error_seen) return;
-  ++w->grabs;
+  return 1;
+}
+
+static void grab_once(Watch* w) {
+  if (!w->target) return;
   unsigned char print[fingerprint_size];
-  fingerprint(w->image, print);
+  int64_t t = now_ns();
+  if (w->nested && !w->found) {
+    if (!grab_output(w)) return;
+    ++w->grabs;
+    if (output_is_empty(w) || !locate(w)) return;
+    w->found = 1;
+    int x = w->target_x + w->offset_x, y = w->target_y + w->offset_y;
+    if (!picture_on_screen(w, x, y)) return;
+    fingerprint(w->output, x - w->output_x, y - w->output_y, print);
+  } else {
+    int x = w->target_x + w->offset_x, y = w->target_y + w->offset_y;
+    if (!picture_on_screen(w, x, y)) return;
+    x_error_seen = 0;
+    if (!XShmGetImage(w->display, w->root, w->image, x, y, AllPlanes) || x_error_seen) return;
+    ++w->grabs;
+    fingerprint(w->image, 0, 0, print);
+  }
   if (w->have_last && memcmp(print, w->last, sizeof print) == 0) return;
   memcpy(w->last, print, sizeof print);
   w->have_last = 1;
@@ -269,20 +463,36 @@ static void quit(Watch* w) {
       printf("exit %lld %d\n", (long long)now_ns(), 128 + SIGKILL);
     }
   }
+  if (w->nested)
+    for (int64_t deadline = now_ns() + 2 * (int64_t)1000000000; now_ns() < deadline; sleep_ms(5))
+      if (grab_output(w) && output_is_empty(w)) break;
   fflush(stdout);
 }
 
 int main(int argc, char** argv) {
-  if (argc < 7 || strcmp(argv[5], "--") != 0) {
-    fprintf(stderr, "usage: %s OFFSET_X OFFSET_Y START_SECONDS LOG_FILE -- PROGRAM [ARGS...]\n", argv[0]);
-    return 2;
-  }
   Watch w;
   memset(&w, 0, sizeof w);
+  if (argc > 2 && strcmp(argv[1], "--nested") == 0) {
+    w.nested = strcmp(argv[2], "border") == 0 ? find_border
+               : strcmp(argv[2], "bare") == 0 ? find_bare
+                                              : not_nested;
+    if (!w.nested) fail("--nested takes border or bare");
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc < 7 || strcmp(argv[5], "--") != 0) {
+    fprintf(
+        stderr,
+        "usage: %s [--nested border|bare] OFFSET_X OFFSET_Y START_SECONDS LOG_FILE -- PROGRAM [ARGS...]\n",
+        argv[0]);
+    return 2;
+  }
   w.offset_x = atoi(argv[1]);
   w.offset_y = atoi(argv[2]);
   double start_seconds = atof(argv[3]);
   open_display(&w);
+  if (w.nested) find_output(&w);
   start_program(&w, argv + 6, argv[4]);
   watch(&w, start_seconds, 0, 0, 0);
 
