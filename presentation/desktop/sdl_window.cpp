@@ -4,43 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 
 #include "presentation/desktop/desktop_double_click.h"
 #include "presentation/desktop/sdl_call_failure.h"
+#include "presentation/desktop/sdl_pixel_layout.h"
 #include "presentation/picture_area.h"
 
 namespace quillomat {
 namespace {
-
-// The program's layout of an SDL pixel format, if it has one. SDL names its 32-bit formats by the bits of a
-// pixel read as a number, the program by the order of the bytes in memory, so the match depends on the
-// machine's byte order; 24-bit formats are byte arrays in both. The fourth byte the program writes as 255,
-// which a format that ignores it does not mind.
-std::optional<PixelLayout> layout_of(Uint32 sdl_format) {
-  constexpr bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
-  switch (sdl_format) {
-    case SDL_PIXELFORMAT_XRGB8888:
-    case SDL_PIXELFORMAT_ARGB8888:
-      return little ? PixelLayout::bgra : PixelLayout::argb;
-    case SDL_PIXELFORMAT_XBGR8888:
-    case SDL_PIXELFORMAT_ABGR8888:
-      return little ? PixelLayout::rgba : PixelLayout::abgr;
-    case SDL_PIXELFORMAT_RGBX8888:
-    case SDL_PIXELFORMAT_RGBA8888:
-      return little ? PixelLayout::abgr : PixelLayout::rgba;
-    case SDL_PIXELFORMAT_BGRX8888:
-    case SDL_PIXELFORMAT_BGRA8888:
-      return little ? PixelLayout::argb : PixelLayout::bgra;
-    case SDL_PIXELFORMAT_RGB24:
-      return PixelLayout::rgb;
-    case SDL_PIXELFORMAT_BGR24:
-      return PixelLayout::bgr;
-    default:
-      return std::nullopt;
-  }
-}
 
 // The SDL pixel format of the program's own client, where the window's is none of the program's.
 constexpr Uint32 own_client_format = SDL_PIXELFORMAT_XRGB8888;
@@ -70,7 +42,7 @@ SdlWindow::SdlWindow(std::string_view caption, const DisplayAttempt& attempt)
     : video_(attempt), window_(create_hidden_window(caption)) {
   follow_the_desktops_double_click_rule(*window_);
   const SDL_Surface& surface = window_surface(*window_);
-  if (!layout_of(surface.format->format)) {
+  if (!layout_of_sdl_format(surface.format->format)) {
     own_client_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, own_client_format));
     if (!own_client_) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
   }
@@ -78,9 +50,9 @@ SdlWindow::SdlWindow(std::string_view caption, const DisplayAttempt& attempt)
 
 // The window's surface is asked for each time: SDL may make it anew.
 Raster SdlWindow::client() {
-  if (own_client_) return raster_of(*own_client_, *layout_of(own_client_format));
+  if (own_client_) return raster_of(*own_client_, *layout_of_sdl_format(own_client_format));
   SDL_Surface& surface = window_surface(*window_);
-  return raster_of(surface, *layout_of(surface.format->format));
+  return raster_of(surface, *layout_of_sdl_format(surface.format->format));
 }
 
 std::chrono::nanoseconds SdlWindow::refresh_period() const {

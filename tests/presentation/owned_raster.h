@@ -55,6 +55,12 @@ inline testing::AssertionResult same_corner(const Raster& a, const Raster& b, in
   return testing::AssertionSuccess();
 }
 
+// A layout as a failure names it.
+inline void PrintTo(PixelLayout layout, std::ostream* out) {
+  constexpr const char* names[] = {"rgb", "bgr", "rgba", "bgra", "argb", "abgr"};
+  *out << names[static_cast<int>(layout)];
+}
+
 // A rectangle as a failure names it: its corner and its size.
 inline void PrintTo(const Rect& rect, std::ostream* out) {
   *out << "(" << rect.x << ", " << rect.y << ") " << rect.w << " x " << rect.h;
