@@ -14,8 +14,10 @@
 namespace quillomat {
 namespace {
 
-// The SDL pixel format of the program's own client, where the window's is none of the program's.
+// The SDL pixel format of the program's own client, where the window's is none of the program's, and its
+// layout, which a format the program does not draw in would leave the build without.
 constexpr Uint32 own_client_format = SDL_PIXELFORMAT_XRGB8888;
+constexpr PixelLayout own_client_layout = *layout_of_sdl_format(own_client_format);
 
 WindowHandle create_hidden_window(std::string_view caption) {
   const std::string title(caption);
@@ -50,7 +52,7 @@ SdlWindow::SdlWindow(std::string_view caption, const DisplayAttempt& attempt)
 
 // The window's surface is asked for each time: SDL may make it anew.
 Raster SdlWindow::client() {
-  if (own_client_) return raster_of(*own_client_, *layout_of_sdl_format(own_client_format));
+  if (own_client_) return raster_of(*own_client_, own_client_layout);
   SDL_Surface& surface = window_surface(*window_);
   return raster_of(surface, *layout_of_sdl_format(surface.format->format));
 }

@@ -48,7 +48,7 @@ class ProgramSmoke : public testing::Test {
     for (const auto deadline = std::chrono::steady_clock::now() + 3s;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
       const auto matches =
-          matching_frames(read_window(on_display_.display(), on_display_.window(), 2, 2, 508, 382), frames);
+          matching_frames(read_shown_frame(on_display_.display(), on_display_.window()), frames);
       if (!matches.empty()) return matches;
     }
     return {};
