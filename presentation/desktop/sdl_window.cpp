@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "presentation/desktop/desktop_double_click.h"
@@ -38,23 +39,49 @@ Raster raster_of(SDL_Surface& surface, PixelLayout layout) {
   return {static_cast<unsigned char*>(surface.pixels), surface.w, surface.h, surface.pitch, layout};
 }
 
+// SDL makes the window's surface anew once the window's size changed, when it is next asked for it, and
+// frees the one before; it says so with a size change (SDL_WINDOWEVENT_SIZE_CHANGED, after RESIZED where
+// the window system resized it). An exposure that one pump of events took in before the size change, and
+// so comes before it in the queue, would repaint a surface SDL no longer sends: the surface is taken again
+// before an exposure is delivered too.
+bool surface_may_be_new(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return false;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(std::string_view caption, const DisplayAttempt& attempt)
     : video_(attempt), window_(create_hidden_window(caption)) {
   follow_the_desktops_double_click_rule(*window_);
-  const SDL_Surface& surface = window_surface(*window_);
-  if (!layout_of_sdl_format(surface.format->format)) {
-    own_client_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, own_client_format));
-    if (!own_client_) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
-  }
+  take_surface();
 }
 
-// The window's surface is asked for each time: SDL may make it anew.
+// Where the surface's pixel format is none of the program's, the program's own client, once made, stays the
+// client: its changed parts are converted into whichever surface the window has.
+void SdlWindow::take_surface() {
+  surface_ = &window_surface(*window_);
+  const std::optional<PixelLayout> layout = layout_of_sdl_format(surface_->format->format);
+  if (!own_client_ && layout) {
+    client_ = raster_of(*surface_, *layout);
+    return;
+  }
+  if (!own_client_) {
+    own_client_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, own_client_format));
+    if (!own_client_) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
+  }
+  client_ = raster_of(*own_client_, own_client_layout);
+}
+
 Raster SdlWindow::client() {
-  if (own_client_) return raster_of(*own_client_, own_client_layout);
-  SDL_Surface& surface = window_surface(*window_);
-  return raster_of(surface, *layout_of_sdl_format(surface.format->format));
+  return client_;
 }
 
 std::chrono::nanoseconds SdlWindow::refresh_period() const {
@@ -87,7 +114,7 @@ void SdlWindow::update(std::span<const Rect> parts) {
       rects[i] = {part.x, part.y, part.w, part.h};
       if (own_client_) {
         SDL_Rect target = rects[i];
-        if (SDL_BlitSurface(own_client_.get(), &rects[i], &window_surface(window), &target) != 0)
+        if (SDL_BlitSurface(own_client_.get(), &rects[i], surface_, &target) != 0)
           fail_sdl_call("SDL_BlitSurface");
       }
     }
@@ -98,8 +125,10 @@ void SdlWindow::update(std::span<const Rect> parts) {
 
 void SdlWindow::deliver_input(WindowInput& input) {
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1)
+  while (SDL_PollEvent(&event) == 1) {
+    if (surface_may_be_new(event)) take_surface();
     events_.deliver(event, input);
+  }
 }
 
 }  // namespace quillomat
