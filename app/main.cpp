@@ -15,7 +15,7 @@ int main() {
     // Where the platform decodes every frame before the first is shown, the decoding starts now and goes on
     // while the window system starts.
     quillomat::FrameStoreBuilder frames(quillomat::embedded_frame_streams(),
-                                        quillomat::QuillomatWindow::expected_layout,
+                                        quillomat::PlatformWindow::expected_layout,
                                         quillomat::platform_decoding_policy);
     quillomat::QuillomatWindow window(frames);
     quillomat::release_embedded_frame_pages();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "presentation/frame_size.h"
 #include "presentation/raster.h"
 
 namespace quillomat {
@@ -15,7 +16,8 @@ namespace quillomat {
 class ChangedArea {
  public:
   static constexpr int band_height = 32;
-  static constexpr int max_bands = 12;
+  // Bands enough for a frame's height.
+  static constexpr int max_bands = (frame_height + band_height - 1) / band_height;
 
   // Compares the `width` x `height` pixels at the top-left corner of two rasters of one layout.
   ChangedArea(const Raster& from, const Raster& to, int width, int height);

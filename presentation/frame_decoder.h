@@ -3,12 +3,10 @@
 #include <memory>
 #include <span>
 
+#include "presentation/frame_size.h"
 #include "presentation/raster.h"
 
 namespace quillomat {
-
-inline constexpr int frame_width = 512;
-inline constexpr int frame_height = 384;
 
 // The bytes of one row of a frame in `layout`: frames are laid out without padding between rows.
 [[nodiscard]] constexpr int frame_pitch(PixelLayout layout) {

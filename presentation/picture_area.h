@@ -1,12 +1,13 @@
 #pragma once
 
+#include "presentation/frame_size.h"
 #include "presentation/raster.h"
 
 namespace quillomat::picture_area {
 
 // The window's client area is exactly one frame.
-inline constexpr int client_width = 512;
-inline constexpr int client_height = 384;
+inline constexpr int client_width = frame_width;
+inline constexpr int client_height = frame_height;
 
 // The picture area sits at the client's top-left corner, laid out 512 x 768 pixels, so the client clips its
 // lower half. A sunken border of 2 pixels surrounds its inner area.

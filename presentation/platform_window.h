@@ -12,10 +12,15 @@ namespace quillomat {
 
 // The window as the platform gives it: the client area the picture area is drawn on, how that reaches the
 // screen, and the user's input, handed over in the program's own terms. One implementation per platform: on
-// the desktop a window of the window system, through SDL's video (desktop/platform_window_sdl.cpp); in a web
-// page the page's canvas, with the page's own events (web/platform_window_web.cpp).
+// the desktop a window of the window system, through SDL's video or a Wayland window of the program's own
+// (desktop/platform_window_desktop.cpp); in a web page the page's canvas, with the page's own events
+// (web/platform_window_web.cpp).
 class PlatformWindow {
  public:
+  // The pixel layout the window is expected to show, so the frames can be decoded in it before the window
+  // exists; each platform's, defined with its window.
+  static const PixelLayout expected_layout;
+
   // Starts the window system and creates the window hidden, with `caption` as its title where it has one.
   // Fails with a PresentationFailure when there is no display, or nothing to draw on.
   explicit PlatformWindow(std::string_view caption);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "player/delay.h"
+#include "presentation/embedded_frames.h"
 #include "presentation/picture_area.h"
 #include "presentation/picture_area_drawing.h"
 #include "presentation/presentation_failure.h"
@@ -18,6 +19,9 @@ namespace {
 // Nine blanks after the name, six before "ESC" (QUILLOMAT_CAPTION in the top CMakeLists.txt).
 constexpr std::string_view caption = window_caption;
 static_assert(caption.size() == 66);
+
+// The player's image holders are the frames the program carries.
+static_assert(Platform::image_count == embedded_frame_count);
 
 }  // namespace
 

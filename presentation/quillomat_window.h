@@ -24,10 +24,6 @@ namespace quillomat {
 // before the first is shown; elsewhere such a frame fails the run when it is decoded.
 class QuillomatWindow final : public Platform, private WindowRequests {
  public:
-  // The pixel layout the window is expected to show, so the frames can be decoded in it before the window
-  // exists; the platform's, defined with its window.
-  static const PixelLayout expected_layout;
-
   // Starts the window system and creates the platform's window hidden, then takes the frames' store from
   // `frames` in the window's pixel layout: a policy that decodes every frame now has been at it since
   // `frames` was made.

@@ -4,13 +4,12 @@
 #include "presentation/desktop/desktop_window.h"
 #include "presentation/picture_area.h"
 #include "presentation/platform_window.h"
-#include "presentation/quillomat_window.h"
 
 namespace quillomat {
 
 // XRGB8888 in memory on a little-endian machine: what a window on a 24-bit X display has, what the Windows
 // desktop gives a window's surface, and what the program's Wayland window draws in.
-const PixelLayout QuillomatWindow::expected_layout = PixelLayout::bgra;
+const PixelLayout PlatformWindow::expected_layout = PixelLayout::bgra;
 
 struct PlatformWindow::Parts {
   std::unique_ptr<DesktopWindow> window;

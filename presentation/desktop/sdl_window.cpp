@@ -9,41 +9,16 @@
 
 #include "presentation/desktop/desktop_double_click.h"
 #include "presentation/desktop/sdl_call_failure.h"
+#include "presentation/desktop/sdl_pixel_layout.h"
 #include "presentation/picture_area.h"
 
 namespace quillomat {
 namespace {
 
-// The program's layout of an SDL pixel format, if it has one. SDL names its 32-bit formats by the bits of a
-// pixel read as a number, the program by the order of the bytes in memory, so the match depends on the
-// machine's byte order; 24-bit formats are byte arrays in both. The fourth byte the program writes as 255,
-// which a format that ignores it does not mind.
-std::optional<PixelLayout> layout_of(Uint32 sdl_format) {
-  constexpr bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
-  switch (sdl_format) {
-    case SDL_PIXELFORMAT_XRGB8888:
-    case SDL_PIXELFORMAT_ARGB8888:
-      return little ? PixelLayout::bgra : PixelLayout::argb;
-    case SDL_PIXELFORMAT_XBGR8888:
-    case SDL_PIXELFORMAT_ABGR8888:
-      return little ? PixelLayout::rgba : PixelLayout::abgr;
-    case SDL_PIXELFORMAT_RGBX8888:
-    case SDL_PIXELFORMAT_RGBA8888:
-      return little ? PixelLayout::abgr : PixelLayout::rgba;
-    case SDL_PIXELFORMAT_BGRX8888:
-    case SDL_PIXELFORMAT_BGRA8888:
-      return little ? PixelLayout::argb : PixelLayout::bgra;
-    case SDL_PIXELFORMAT_RGB24:
-      return PixelLayout::rgb;
-    case SDL_PIXELFORMAT_BGR24:
-      return PixelLayout::bgr;
-    default:
-      return std::nullopt;
-  }
-}
-
-// The SDL pixel format of the program's own client, where the window's is none of the program's.
+// The SDL pixel format of the program's own client, where the window's is none of the program's, and its
+// layout, which a format the program does not draw in would leave the build without.
 constexpr Uint32 own_client_format = SDL_PIXELFORMAT_XRGB8888;
+constexpr PixelLayout own_client_layout = *layout_of_sdl_format(own_client_format);
 
 WindowHandle create_hidden_window(std::string_view caption) {
   const std::string title(caption);
@@ -64,23 +39,49 @@ Raster raster_of(SDL_Surface& surface, PixelLayout layout) {
   return {static_cast<unsigned char*>(surface.pixels), surface.w, surface.h, surface.pitch, layout};
 }
 
+// SDL makes the window's surface anew once the window's size changed, when it is next asked for it, and
+// frees the one before; it says so with a size change (SDL_WINDOWEVENT_SIZE_CHANGED, after RESIZED where
+// the window system resized it). An exposure that one pump of events took in before the size change, and
+// so comes before it in the queue, would repaint a surface SDL no longer sends: the surface is taken again
+// before an exposure is delivered too.
+bool surface_may_be_new(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return false;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(std::string_view caption, const DisplayAttempt& attempt)
     : video_(attempt), window_(create_hidden_window(caption)) {
   follow_the_desktops_double_click_rule(*window_);
-  const SDL_Surface& surface = window_surface(*window_);
-  if (!layout_of(surface.format->format)) {
-    own_client_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface.w, surface.h, 32, own_client_format));
-    if (!own_client_) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
-  }
+  take_surface();
 }
 
-// The window's surface is asked for each time: SDL may make it anew.
+// Where the surface's pixel format is none of the program's, the program's own client, once made, stays the
+// client: its changed parts are converted into whichever surface the window has.
+void SdlWindow::take_surface() {
+  surface_ = &window_surface(*window_);
+  const std::optional<PixelLayout> layout = layout_of_sdl_format(surface_->format->format);
+  if (!own_client_ && layout) {
+    client_ = raster_of(*surface_, *layout);
+    return;
+  }
+  if (!own_client_) {
+    own_client_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, own_client_format));
+    if (!own_client_) fail_sdl_call("SDL_CreateRGBSurfaceWithFormat");
+  }
+  client_ = raster_of(*own_client_, own_client_layout);
+}
+
 Raster SdlWindow::client() {
-  if (own_client_) return raster_of(*own_client_, *layout_of(own_client_format));
-  SDL_Surface& surface = window_surface(*window_);
-  return raster_of(surface, *layout_of(surface.format->format));
+  return client_;
 }
 
 std::chrono::nanoseconds SdlWindow::refresh_period() const {
@@ -113,7 +114,7 @@ void SdlWindow::update(std::span<const Rect> parts) {
       rects[i] = {part.x, part.y, part.w, part.h};
       if (own_client_) {
         SDL_Rect target = rects[i];
-        if (SDL_BlitSurface(own_client_.get(), &rects[i], &window_surface(window), &target) != 0)
+        if (SDL_BlitSurface(own_client_.get(), &rects[i], surface_, &target) != 0)
           fail_sdl_call("SDL_BlitSurface");
       }
     }
@@ -124,8 +125,10 @@ void SdlWindow::update(std::span<const Rect> parts) {
 
 void SdlWindow::deliver_input(WindowInput& input) {
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1)
+  while (SDL_PollEvent(&event) == 1) {
+    if (surface_may_be_new(event)) take_surface();
     events_.deliver(event, input);
+  }
 }
 
 }  // namespace quillomat

@@ -28,10 +28,18 @@ class SdlWindow final : public DesktopWindow {
   void deliver_input(WindowInput& input) override;
 
  private:
+  // Takes the window's surface and the client drawn on, as the window is made and whenever SDL may have
+  // made the surface anew.
+  void take_surface();
+
   SdlVideo video_;
   WindowHandle window_;
+  // The window's surface, SDL's own, valid until SDL makes it anew.
+  SDL_Surface* surface_ = nullptr;
   // The program's own client, where the window's surface has a pixel format the program does not draw in.
   SurfaceHandle own_client_;
+  // The window's surface or the own client, in its layout.
+  Raster client_;
   EventMapping events_;
 };
 

@@ -1,9 +1,9 @@
 # The Linux platform: a Wayland window of the program's own with the keyboard through libxkbcommon, X11
 # through SDL, XSETTINGS and the desktop's settings portal on D-Bus, POSIX clocks and memory. Included by
 # presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources`,
-# `platform_libraries`, `platform_public_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
+# `platform_libraries` and `platform_definitions`, with `platform_public_libraries` and
+# `platform_decoding_policy` from the desktop's (desktop/desktop.cmake), and makes quillomat_embedded_frames.
 
-find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
 set(platform_sources ${desktop_sources}
                      linux/desktop_double_click_xsettings.cpp linux/desktop_settings_portal.cpp
@@ -12,12 +12,9 @@ set(platform_sources ${desktop_sources}
                      linux/wayland/arrow_cursor.cpp linux/wayland/picture_parts.cpp linux/wayland/shm_buffers.cpp
                      linux/wayland/wayland_connection.cpp linux/wayland/wayland_window.cpp
                      linux/x_error_trap.cpp linux/xkb_keyboard.cpp linux/xsettings.cpp linux/xsettings_x11.cpp)
-set(platform_public_libraries ${desktop_libraries})
-set(platform_libraries quillomat::x11 quillomat::wayland_client quillomat_wayland_protocols quillomat::libdecor
-                       quillomat::xcursor quillomat::xkbcommon quillomat::dbus Threads::Threads)
+set(platform_libraries ${desktop_libraries} quillomat::x11 quillomat::wayland_client quillomat_wayland_protocols
+                       quillomat::libdecor quillomat::xcursor quillomat::xkbcommon quillomat::dbus)
 set(platform_definitions QUILLOMAT_LIBDECOR_PLUGIN_DIR="${QUILLOMAT_LIBDECOR_PLUGIN_DIR}")
-# The frames are decoded on two threads while the window system starts, all before the first is shown.
-set(platform_decoding_policy all_now)
 
 # On ELF the frames are assembled into the program: one .incbin each, read-only, with a table of where each
 # starts. A changed frame rebuilds the object.

@@ -15,7 +15,7 @@
 #include "presentation/web/page_input.h"
 
 // R, G, B, A in memory, as an ImageData holds its pixels.
-const quillomat::PixelLayout quillomat::QuillomatWindow::expected_layout = quillomat::PixelLayout::rgba;
+const quillomat::PixelLayout quillomat::PlatformWindow::expected_layout = quillomat::PixelLayout::rgba;
 
 // The canvas calls, in platform_window.library.js.
 extern "C" {

@@ -1,18 +1,15 @@
 # The Windows platform: the desktop through SDL, Win32 clocks and memory. Included by
-# presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources`,
-# `platform_libraries`, `platform_public_libraries` and `platform_decoding_policy` and makes quillomat_embedded_frames.
+# presentation/CMakeLists.txt, where `frame_files` lists the 48 frames; sets `platform_sources` and
+# `platform_libraries`, with `platform_public_libraries` and `platform_decoding_policy` from the desktop's
+# (desktop/desktop.cmake), and makes quillomat_embedded_frames.
 
-find_package(Threads REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/../desktop/desktop.cmake)
 set(platform_sources ${desktop_sources}
                      windows/desktop_double_click_windows.cpp windows/desktop_window_windows.cpp
                      windows/display_choice_windows.cpp windows/display_loss_windows.cpp
                      windows/frame_memory_windows.cpp windows/monotonic_clock_windows.cpp
                      windows/session_bus_windows.cpp)
-set(platform_public_libraries ${desktop_libraries})
-set(platform_libraries Threads::Threads)
-# The frames are decoded on two threads while the window system starts, all before the first is shown.
-set(platform_decoding_policy all_now)
+set(platform_libraries ${desktop_libraries})
 
 # On Windows each frame is a raw-data resource of the program, frame i under the number 1000 + i; the
 # resource compiler reads the files. The resources only reach the program when their object is linked into

@@ -48,7 +48,7 @@ TEST(ProgramOnA16BitDisplay, ShowsTheFramesConvertedToTheDisplaysPixels) {
   std::vector<int> matches;
   for (const auto deadline = std::chrono::steady_clock::now() + 5s;
        matches.empty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(10ms))
-    matches = matching_frames(read_window(*display, *window, 2, 2, 508, 382), shown_frames);
+    matches = matching_frames(read_shown_frame(*display, *window), shown_frames);
   EXPECT_FALSE(matches.empty()) << "the window never showed a frame";
   EXPECT_TRUE(program.running()) << program.read_stderr();
 }

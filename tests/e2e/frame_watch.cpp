@@ -10,12 +10,6 @@
 namespace quillomat::test {
 namespace {
 
-// The inner area of the picture shows frame columns 0 .. 507 and rows 0 .. 381 from client pixel (2, 2).
-constexpr int inner_left = 2;
-constexpr int inner_top = 2;
-constexpr int visible_columns = 508;
-constexpr int visible_rows = 382;
-
 constexpr auto look_interval = std::chrono::milliseconds(4);
 
 }  // namespace
@@ -38,9 +32,7 @@ std::vector<int> FrameWatch::shown() {
                              (signal ? " on signal " + std::to_string(*signal) : std::string()) + ": " +
                              program_.program().read_stderr());
   }
-  return matching_frames(read_window(program_.display(), program_.window(), inner_left, inner_top,
-                                     visible_columns, visible_rows),
-                         frames_);
+  return matching_frames(read_shown_frame(program_.display(), program_.window()), frames_);
 }
 
 std::optional<int> FrameWatch::shown_in(const FrameSequence& sequence) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,7 +49,7 @@ class ProgramSmoke : public testing::Test {
     for (const auto deadline = std::chrono::steady_clock::now() + 3s;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
       const auto matches =
-          matching_frames(read_window(on_display_.display(), on_display_.window(), 2, 2, 508, 382), frames);
+          matching_frames(read_shown_frame(on_display_.display(), on_display_.window()), frames);
       if (!matches.empty()) return matches;
     }
     return {};
@@ -92,6 +93,37 @@ TEST_F(ProgramSmoke, OpensItsFixedWindowPlaysTheFramesPixelExactAndEndsOnEscape)
     later = frames_shown(frames);
   EXPECT_FALSE(later.empty());
   EXPECT_NE(later, first) << "the picture did not change";
+
+  type_key(display, window, XK_Escape);
+  expect_ends_with_success();
+}
+
+// With no window manager on the server, nothing holds the window to its size: SDL makes the window's surface
+// anew at the new size, and the program draws on the new one.
+TEST_F(ProgramSmoke, PlaysOnWhenTheWindowSystemResizesItsWindow) {
+  Display& display = on_display_.display();
+  const Window window = on_display_.window();
+  const auto frames = decode_frame_files(QUILLOMAT_FRAME_DIR);
+  ASSERT_FALSE(frames_shown(frames).empty()) << "no frame before the resize";
+  XResizeWindow(&display, window, 600, 450);
+  XSync(&display, False);
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(&display, window, &attributes), 0);
+  ASSERT_EQ(attributes.width, 600) << "the server did not resize the window";
+
+  // A program that failed on the new surface has closed its window by the time a frame is read from it.
+  std::vector<int> first, later;
+  try {
+    first = frames_shown(frames);
+    for (const auto deadline = std::chrono::steady_clock::now() + 3s;
+         std::chrono::steady_clock::now() < deadline && (later.empty() || later == first);
+         std::this_thread::sleep_for(50ms))
+      later = frames_shown(frames);
+  } catch (const std::exception& failure) {
+    FAIL() << failure.what() << "; program stderr: " << on_display_.program().read_stderr();
+  }
+  ASSERT_FALSE(first.empty()) << "no frame after the resize";
+  EXPECT_NE(later, first) << "the picture did not change after the resize";
 
   type_key(display, window, XK_Escape);
   expect_ends_with_success();

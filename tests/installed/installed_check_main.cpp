@@ -37,7 +37,7 @@ std::vector<int> frames_seen(Display& display, Window window, const std::vector<
   bool moved_on_from_zero = false;
   for (const auto deadline = std::chrono::steady_clock::now() + limit;
        !moved_on_from_zero && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(5ms)) {
-    const auto matches = matching_frames(read_window(display, window, 2, 2, 508, 382), frames);
+    const auto matches = matching_frames(read_shown_frame(display, window), frames);
     if (matches.size() == 1 && (seen.empty() || seen.back() != matches.front())) {
       moved_on_from_zero = !seen.empty() && seen.back() == 0;
       seen.push_back(matches.front());

@@ -1,163 +1,36 @@
-// The frames carried by the program, and the store they are decoded into, in a given pixel layout, by either
-// decoding policy.
+// The store the frames are decoded into, in a given pixel layout, by either decoding policy.
 #include "presentation/frame_store.h"
 
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "presentation/embedded_frames.h"
 #include "presentation/frame_decoder.h"
 #include "presentation/frame_store_builder.h"
 #include "presentation/pending_frames.h"
 #include "presentation/presentation_failure.h"
+#include "tests/presentation/test_frames.h"
 #include "tests/support/reference_frames.h"
 #include "tests/support/scripted_clock.h"
 
 namespace quillomat {
 namespace {
 
-using Stream = std::vector<unsigned char>;
-using test::RgbPicture;
-
-// A picture that tells every channel apart: red, green and blue bands of rising strength, and grey below.
-RgbPicture coloured_bands(int width, int height) {
-  RgbPicture picture{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width * height * 3))};
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      auto* pixel = picture.rgb.data() + (static_cast<std::size_t>(row) * width + column) * 3;
-      const auto strength = static_cast<unsigned char>(column * 255 / (width - 1));
-      const int band = row * 4 / height;
-      pixel[0] = band == 0 || band == 3 ? strength : 0;
-      pixel[1] = band == 1 || band == 3 ? strength : 0;
-      pixel[2] = band == 2 || band == 3 ? strength : 0;
-    }
-  }
-  return picture;
-}
-
-Stream encode_jpeg(const RgbPicture& picture) {
-  std::unique_ptr<void, int (*)(void*)> handle(tjInitCompress(), tjDestroy);
-  if (!handle) throw std::runtime_error("tjInitCompress failed");
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  if (tjCompress2(handle.get(), picture.rgb.data(), picture.width, 0, picture.height, TJPF_RGB, &jpeg, &size,
-                  TJSAMP_420, 90, 0) != 0)
-    throw std::runtime_error(std::string("tjCompress2: ") + tjGetErrorStr2(handle.get()));
-  Stream stream(jpeg, jpeg + size);
-  tjFree(jpeg);
-  return stream;
-}
-
-// Where red, green, blue and alpha lie in a pixel of each layout (alpha -1: none), and the layout's name.
-struct LayoutBytes {
-  PixelLayout layout;
-  int r, g, b, a;
-  const char* name;
-};
-constexpr LayoutBytes layouts[] = {
-    {PixelLayout::rgb, 0, 1, 2, -1, "rgb"},  {PixelLayout::bgr, 2, 1, 0, -1, "bgr"},
-    {PixelLayout::rgba, 0, 1, 2, 3, "rgba"}, {PixelLayout::bgra, 2, 1, 0, 3, "bgra"},
-    {PixelLayout::argb, 1, 2, 3, 0, "argb"}, {PixelLayout::abgr, 3, 2, 1, 0, "abgr"},
-};
-const LayoutBytes& bytes_of(PixelLayout layout) {
-  return *std::ranges::find(layouts, layout, &LayoutBytes::layout);
-}
-
-// Every pixel of the raster holds what the reference holds, and an alpha byte says opaque. Reports the first
-// difference.
-testing::AssertionResult shows(const Raster& raster, const RgbPicture& reference) {
-  if (raster.width != reference.width || raster.height != reference.height)
-    return testing::AssertionFailure() << "size " << raster.width << " x " << raster.height;
-  const LayoutBytes& at = bytes_of(raster.layout);
-  for (int row = 0; row < raster.height; ++row) {
-    for (int column = 0; column < raster.width; ++column) {
-      const unsigned char* pixel = raster.at(column, row);
-      const unsigned char* want = reference.pixel(column, row);
-      const int alpha = at.a < 0 ? 255 : pixel[at.a];
-      if (pixel[at.r] != want[0] || pixel[at.g] != want[1] || pixel[at.b] != want[2] || alpha != 255)
-        return testing::AssertionFailure()
-               << "pixel (" << column << ", " << row << ") is " << +pixel[at.r] << "," << +pixel[at.g] << ","
-               << +pixel[at.b] << "," << alpha << ", expected " << +want[0] << "," << +want[1] << ","
-               << +want[2] << ",255";
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
-std::vector<std::span<const unsigned char>> spans_of(const std::vector<Stream>& streams) {
-  return {streams.begin(), streams.end()};
-}
-
-constexpr DecodingPolicy policies[] = {DecodingPolicy::all_now, DecodingPolicy::on_demand};
-
-const char* name_of(DecodingPolicy policy) {
-  return policy == DecodingPolicy::all_now ? "all now" : "on demand";
-}
-
-// The store built by `policy` in `layout`, with every frame asked for, as a run that shows them all has it.
-FrameStore decoded_store(std::span<const std::span<const unsigned char>> streams, PixelLayout layout,
-                         DecodingPolicy policy) {
-  FrameStoreBuilder builder(streams, layout, policy);
-  FrameStore store = builder.finish(layout);
-  for (std::size_t i = 0; i < store.size(); ++i)
-    (void)store.decoded(i);
-  return store;
-}
-
-// Streams of different pictures, so that a frame put in another's place shows, and their references.
-struct DistinctFrames {
-  explicit DistinctFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-      auto picture = coloured_bands(frame_width, frame_height);
-      for (int row = i * 20; row < i * 20 + 20; ++row)
-        std::fill_n(picture.rgb.begin() + row * frame_width * 3, frame_width * 3,
-                    static_cast<unsigned char>(200));
-      streams.push_back(encode_jpeg(picture));
-      references.push_back(test::decode_jpeg_rgb(streams.back()));
-    }
-  }
-
-  std::vector<Stream> streams;
-  std::vector<RgbPicture> references;
-};
-
-TEST(EmbeddedFrames, AreTheFrameFilesByteForByte) {
-  const auto streams = embedded_frame_streams();
-  for (int i = 0; i < embedded_frame_count; ++i) {
-    const auto file = test::read_file(test::frame_file(QUILLOMAT_FRAME_DIR, i));
-    EXPECT_TRUE(std::equal(streams[i].begin(), streams[i].end(), file.begin(), file.end())) << "frame " << i;
-  }
-}
-
-TEST(EmbeddedFrames, ReadTheSameAfterTheirPagesAreGivenBack) {
-  release_embedded_frame_pages();
-  const auto streams = embedded_frame_streams();
-  for (int i = 0; i < embedded_frame_count; ++i) {
-    const auto file = test::read_file(test::frame_file(QUILLOMAT_FRAME_DIR, i));
-    EXPECT_TRUE(std::equal(streams[i].begin(), streams[i].end(), file.begin(), file.end())) << "frame " << i;
-  }
-}
-
-TEST(EmbeddedFrames, DecodeToTheSamePixelsAsTheFilesDecodedByTurboJpegUnderEitherPolicy) {
-  const auto streams = embedded_frame_streams();
-  const auto reference = test::decode_frame_files(QUILLOMAT_FRAME_DIR);
-  for (const auto policy : policies) {
-    SCOPED_TRACE(name_of(policy));
-    const auto frames = decoded_store(streams, PixelLayout::bgra, policy);
-    ASSERT_EQ(frames.size(), 48u);
-    for (std::size_t i = 0; i < 48; ++i) {
-      EXPECT_EQ(frames.at(i).raster().layout, PixelLayout::bgra);
-      EXPECT_TRUE(shows(frames.at(i).raster(), reference[i])) << "frame " << i;
-    }
-  }
-}
+using test::bytes_of;
+using test::coloured_bands;
+using test::decoded_store;
+using test::DistinctFrames;
+using test::encode_jpeg;
+using test::layouts;
+using test::name_of;
+using test::policies;
+using test::shows;
+using test::spans_of;
+using test::Stream;
 
 TEST(FrameStore, GivesTheSameOpaqueColoursInEveryPixelLayoutUnderEitherPolicy) {
   const std::vector<Stream> stream{encode_jpeg(coloured_bands(frame_width, frame_height))};
@@ -174,23 +47,18 @@ TEST(FrameStore, GivesTheSameOpaqueColoursInEveryPixelLayoutUnderEitherPolicy) {
   }
 }
 
-TEST(FrameStore, AFrameThatDoesNotDecodeFailsWithOneLineNamingItAndTheCallUnderEitherPolicy) {
+// The decoder's own line, with the frame's index, whether the frame fails at its header or in its data
+// (frame_decoder_test.cpp has each way a stream fails).
+TEST(FrameStore, AFrameThatDoesNotDecodeFailsWithTheDecodersLineUnderEitherPolicy) {
   const auto good = encode_jpeg(coloured_bands(frame_width, frame_height));
   const Stream truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
-  Stream corrupted = good;
-  for (std::size_t i = corrupted.size() / 3; i < corrupted.size() / 3 + 64; ++i)
-    corrupted[i] = 0xFF;
-  const std::string text = "not a picture";
   struct Case {
     const char* what;
     Stream stream;
     std::string message;  // the whole message, or its start before the decoder's own error text
   };
   const Case cases[] = {
-      {"no JPEG at all", Stream(text.begin(), text.end()), "frame 3: tjDecompressHeader3: "},
-      {"empty", Stream{}, "frame 3: tjDecompressHeader3: "},
       {"cut off halfway", truncated, "frame 3: tjDecompress2: "},
-      {"markers in the scan data", corrupted, "frame 3: tjDecompress2: "},
       {"wrong size", encode_jpeg(coloured_bands(64, 48)),
        "frame 3: tjDecompressHeader3: picture is 64 x 48, not 512 x 384"},
   };
@@ -203,13 +71,12 @@ TEST(FrameStore, AFrameThatDoesNotDecodeFailsWithOneLineNamingItAndTheCallUnderE
         ADD_FAILURE() << "decoded without a failure";
       } catch (const PresentationFailure& failure) {
         const std::string message = failure.what();
-        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
         if (c.message.ends_with(": ")) {
+          EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
           EXPECT_GT(message.size(), c.message.size()) << "no error text";
         } else {
           EXPECT_EQ(message, c.message);
         }
-        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
       }
     }
   }

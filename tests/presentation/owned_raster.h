@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -52,6 +53,17 @@ inline testing::AssertionResult same_corner(const Raster& a, const Raster& b, in
     if (std::memcmp(a.at(0, y), b.at(0, y), row_bytes) != 0)
       return testing::AssertionFailure() << "row " << y << " differs";
   return testing::AssertionSuccess();
+}
+
+// A layout as a failure names it.
+inline void PrintTo(PixelLayout layout, std::ostream* out) {
+  constexpr const char* names[] = {"rgb", "bgr", "rgba", "bgra", "argb", "abgr"};
+  *out << names[static_cast<int>(layout)];
+}
+
+// A rectangle as a failure names it: its corner and its size.
+inline void PrintTo(const Rect& rect, std::ostream* out) {
+  *out << "(" << rect.x << ", " << rect.y << ") " << rect.w << " x " << rect.h;
 }
 
 }  // namespace quillomat

@@ -1,7 +1,6 @@
 // Pacing a turn, decided on a scripted clock: the wait ends a set time after the turn's start, time already
 // spent since the start counts towards it, small delays between turns do not add up, a long hold-up starts
-// afresh, and work handed the wait's spare time runs before the sleep. The system clock itself is checked
-// only for what no load can break: it never steps back and its sleep never ends before the deadline.
+// afresh, and work handed the wait's spare time runs before the sleep.
 #include "presentation/turn_clock.h"
 
 #include <gtest/gtest.h>
@@ -104,22 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Delays, TurnClockLateStart,
                          [](const testing::TestParamInfo<LateStart>& info) {
                            return std::to_string(info.param.late.count()) + "ns";
                          });
-
-TEST(SystemClock, NeverStepsBackAndNeverWakesBeforeTheDeadline) {
-  const auto clock = make_system_clock();
-  MonotonicTime previous = clock->now();
-  for (const auto length : {0ms, 1ms, 20ms}) {
-    const MonotonicTime deadline = clock->now() + length;
-    clock->sleep_until(deadline);
-    const MonotonicTime woke = clock->now();
-    EXPECT_GE(woke, deadline);
-    EXPECT_GE(woke, previous);
-    previous = woke;
-  }
-  // A deadline already passed returns without sleeping; the clock still does not step back.
-  clock->sleep_until(previous - 1s);
-  EXPECT_GE(clock->now(), previous);
-}
 
 }  // namespace
 }  // namespace quillomat

@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "presentation/picture_area.h"
+
 namespace quillomat::test {
 namespace {
 
@@ -57,6 +59,11 @@ RgbPicture read_window(Display& display, Window window, int x, int y, int width,
     }
   }
   return picture;
+}
+
+RgbPicture read_shown_frame(Display& display, Window window) {
+  const Rect& shown = picture_area::visible_inner_area;
+  return read_window(display, window, shown.x, shown.y, shown.w, shown.h);
 }
 
 std::vector<int> matching_frames(const RgbPicture& shown, const std::vector<RgbPicture>& frames) {
