@@ -8,10 +8,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quillomat/caption.h"
 #include "tests/e2e/program_on_display.h"
 #include "tests/support/child_process.h"
+#include "tests/support/private_folder.h"
 #include "tests/support/program_environment.h"
 #include "tests/support/weston_headless.h"
 #include "tests/support/x_input.h"
@@ -40,6 +42,45 @@ TEST_F(ProgramOnWeston, IsTheCompositorsClientAlsoWhenAnXDisplayIsSet) {
       << "the picture lies outside weston's output";
   type(XK_Escape);
   expect_ends_with_success();
+}
+
+// A compositor that draws no title bars, where libdecor has no plugin to draw one (its plugin folder empty):
+// the X server gives the window its title bar, where there is one; without one, the Wayland window is shown
+// all the same, without a title bar.
+class ProgramOnWestonWithoutTitleBars : public ProgramOnWeston {
+ protected:
+  [[nodiscard]] std::vector<std::string> environment(const std::string& x_display_name) const {
+    return with_variables(
+        wayland_program_environment(weston_->socket_name(), weston_->runtime_dir(), x_display_name),
+        {"LIBDECOR_PLUGIN_DIR=" + no_plugins_.path()});
+  }
+
+  PrivateFolder no_plugins_{"quillomat-no-plugins"};
+};
+
+TEST_F(ProgramOnWestonWithoutTitleBars, GoesToTheXServerWhereDisplayIsSet) {
+  place_pointer_at(WestonOnXvfb::output_width - 1, 0);
+  launch(environment(weston_->x_display_name()));
+  Display& display = weston_->display();
+  const auto x_window = test::wait_for_window(display, caption, 15s);
+  ASSERT_TRUE(x_window.has_value()) << "no X window of the program's; it " << program_->how_it_ended()
+                                    << "; stderr: " << program_->read_stderr();
+  type_key(display, *x_window, XK_Escape);
+  const auto status = program_->wait_for_exit(exit_limit);
+  ASSERT_TRUE(status.has_value()) << "the program " << program_->how_it_ended();
+  EXPECT_EQ(*status, 0);
+}
+
+TEST_F(ProgramOnWestonWithoutTitleBars, IsTheCompositorsClientWithoutATitleBarWhereThereIsNoXServer) {
+  place_pointer_at(WestonOnXvfb::output_width - 1, 0);
+  launch(environment(""));
+  ASSERT_FALSE(wait_for_window().empty()) << "no picture of the program on the screen";
+  wait_until_activated();
+  type(XK_Escape);
+  // libdecor says on stderr that it found no plugin: its own words, not the program's.
+  const auto status = program_->wait_for_exit(exit_limit);
+  ASSERT_TRUE(status.has_value()) << "the program " << program_->how_it_ended();
+  EXPECT_EQ(*status, 0);
 }
 
 // A compositor with no seat gives the program no keyboard or pointer.
