@@ -58,4 +58,8 @@ class PlatformWindow {
   std::unique_ptr<Parts> parts_;
 };
 
+// The refresh period of a display that refreshes `hertz` times a second, and of 60 Hz where the display does
+// not tell its rate (`hertz` 0).
+[[nodiscard]] std::chrono::nanoseconds refresh_period_of(double hertz);
+
 }  // namespace quillomat

@@ -30,7 +30,4 @@ class DesktopWindow {
 // PresentationFailure naming each display tried when none does. One implementation per platform.
 [[nodiscard]] std::unique_ptr<DesktopWindow> open_desktop_window(std::string_view caption);
 
-// The refresh period for a refresh rate in hertz, and the 60 Hz taken where the display does not tell it.
-[[nodiscard]] std::chrono::nanoseconds refresh_period_of(double hertz);
-
 }  // namespace quillomat

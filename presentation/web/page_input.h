@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "presentation/input_queue.h"
 #include "presentation/window_input.h"
 
 namespace quillomat {
@@ -27,19 +26,11 @@ class PageInput {
   // Hands everything that arrived since the last time to `input`, in order.
   void deliver(WindowInput& input);
 
-  // What the page's listeners call as the user acts.
-  void typed(char16_t code) { arrived_.push_back({Arrival::Kind::typed, code, {}}); }
-  void pointer_moved(const PointerMotion& motion) { arrived_.push_back({Arrival::Kind::motion, 0, motion}); }
-  void clicked() { arrived_.push_back({Arrival::Kind::click, 0, {}}); }
-  void double_clicked() { arrived_.push_back({Arrival::Kind::double_click, 0, {}}); }
+  // Where the page's listeners put what the user does.
+  [[nodiscard]] WindowInput& arrivals() { return arrived_; }
 
  private:
-  struct Arrival {
-    enum class Kind { typed, motion, click, double_click } kind;
-    char16_t code;
-    PointerMotion motion;
-  };
-  std::vector<Arrival> arrived_;
+  InputQueue arrived_;
 };
 
 }  // namespace quillomat

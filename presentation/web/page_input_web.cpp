@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <utility>
-
 #include "presentation/presentation_failure.h"
 
 // The page's side, in page_input.library.js: it calls the functions below with the PageInput it was given.
@@ -12,19 +10,19 @@ int quillomat_listen_to_page(quillomat::PageInput* input);
 void quillomat_stop_listening_to_page();
 
 EMSCRIPTEN_KEEPALIVE void quillomat_page_typed(quillomat::PageInput* input, int code) {
-  input->typed(static_cast<char16_t>(code));
+  input->arrivals().typed(static_cast<char16_t>(code));
 }
 
 EMSCRIPTEN_KEEPALIVE void quillomat_page_pointer(quillomat::PageInput* input, int x, int y, int captured) {
-  input->pointer_moved({x, y, captured != 0});
+  input->arrivals().pointer_moved({x, y, captured != 0});
 }
 
 EMSCRIPTEN_KEEPALIVE void quillomat_page_clicked(quillomat::PageInput* input) {
-  input->clicked();
+  input->arrivals().clicked();
 }
 
 EMSCRIPTEN_KEEPALIVE void quillomat_page_double_clicked(quillomat::PageInput* input) {
-  input->double_clicked();
+  input->arrivals().double_clicked();
 }
 }
 
@@ -40,24 +38,7 @@ PageInput::~PageInput() {
 }
 
 void PageInput::deliver(WindowInput& input) {
-  // A handler may end the run, which leaves the rest undelivered along with the window.
-  const std::vector<Arrival> arrived = std::exchange(arrived_, {});
-  for (const Arrival& arrival : arrived) {
-    switch (arrival.kind) {
-      case Arrival::Kind::typed:
-        input.typed(arrival.code);
-        break;
-      case Arrival::Kind::motion:
-        input.pointer_moved(arrival.motion);
-        break;
-      case Arrival::Kind::click:
-        input.clicked();
-        break;
-      case Arrival::Kind::double_click:
-        input.double_clicked();
-        break;
-    }
-  }
+  arrived_.deliver_to(input);
 }
 
 }  // namespace quillomat

@@ -11,7 +11,6 @@
 #include "presentation/picture_area.h"
 #include "presentation/platform_window.h"
 #include "presentation/presentation_failure.h"
-#include "presentation/quillomat_window.h"
 #include "presentation/web/page_input.h"
 
 // R, G, B, A in memory, as an ImageData holds its pixels.
@@ -32,10 +31,7 @@ namespace {
 // The page reads each rectangle as four 32-bit integers: x, y, w, h.
 static_assert(std::is_standard_layout_v<Rect> && sizeof(Rect) == 4 * sizeof(std::int32_t));
 
-// The page's display does not tell the program its rate.
-constexpr auto page_refresh_period = std::chrono::nanoseconds(std::chrono::seconds(1)) / 60;
-
-constexpr int client_pitch = picture_area::client_width * bytes_per_pixel(PixelLayout::rgba);
+constexpr int client_pitch = picture_area::client_width * bytes_per_pixel(PlatformWindow::expected_layout);
 
 // The page's canvas, drawn on from `pixels` for as long as this lives; it keeps the last picture.
 class Canvas {
@@ -64,11 +60,12 @@ PlatformWindow::~PlatformWindow() = default;
 
 Raster PlatformWindow::client() {
   return {parts_->pixels.get(), picture_area::client_width, picture_area::client_height, client_pitch,
-          PixelLayout::rgba};
+          expected_layout};
 }
 
+// The page's display does not tell the program its rate.
 std::chrono::nanoseconds PlatformWindow::refresh_period() const {
-  return page_refresh_period;
+  return refresh_period_of(0);
 }
 
 // The canvas is on the page from the start, transparent until its first picture.

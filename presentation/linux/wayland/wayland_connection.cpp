@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"
+#include "presentation/platform_window.h"
 #include "presentation/presentation_failure.h"
 
 #ifndef QUILLOMAT_LIBDECOR_PLUGIN_DIR
@@ -157,8 +158,7 @@ const WaylandOutput* WaylandConnection::output(const wl_output* output) const {
 
 std::optional<std::chrono::nanoseconds> WaylandConnection::refresh_period() const {
   for (const auto& known : outputs_)
-    if (known->refresh_millihertz > 0)
-      return std::chrono::nanoseconds(1'000'000'000'000LL / known->refresh_millihertz);
+    if (known->refresh_millihertz > 0) return refresh_period_of(known->refresh_millihertz / 1000.0);
   return std::nullopt;
 }
 
