@@ -11,6 +11,7 @@
 #include "presentation/desktop/sdl_call_failure.h"
 #include "presentation/desktop/sdl_pixel_layout.h"
 #include "presentation/picture_area.h"
+#include "presentation/platform_window.h"
 
 namespace quillomat {
 namespace {

@@ -13,6 +13,7 @@
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "presentation/linux/desktop_settings_portal.h"
 #include "presentation/picture_area.h"
+#include "presentation/platform_window.h"
 #include "presentation/presentation_failure.h"
 
 namespace quillomat {
