@@ -114,6 +114,12 @@ WaylandWindow::WaylandWindow(std::unique_ptr<WaylandConnection> connection, std:
   libdecor_frame_set_max_content_size(frame_.get(), width, height);
   libdecor_frame_unset_capabilities(frame_.get(), LIBDECOR_ACTION_RESIZE);
   connection_->on_seat_capabilities([this](std::uint32_t capabilities) { use_seat(capabilities); });
+  // A toplevel without a picture is not on screen: it is mapped and configured now, while the frames are
+  // still being decoded, and shown with its first picture. The compositor's first configuration, and the title
+  // bar libdecor's plugin draws for it, are then no part of the time to the first picture.
+  libdecor_frame_map(frame_.get());
+  dispatch_until([this] { return configured_; }, std::chrono::steady_clock::now() + longest_configure_wait);
+  if (!configured_) throw PresentationFailure("the Wayland compositor did not configure the window");
 }
 
 WaylandWindow::~WaylandWindow() {
@@ -134,19 +140,13 @@ std::chrono::nanoseconds WaylandWindow::refresh_period() const {
   return refresh_period_of(0);
 }
 
-// A toplevel is on screen once it has a picture; until then the compositor only configures it.
+// The window is configured already: it comes on screen with its first picture.
 void WaylandWindow::show() {
-  libdecor_frame_map(frame_.get());
-  dispatch_until([this] { return configured_; }, std::chrono::steady_clock::now() + longest_configure_wait);
-  if (!configured_) throw PresentationFailure("the Wayland compositor did not configure the window");
   // The screen saver stays off while the window shows the animation, as SDL keeps it off on X.
   if (zwp_idle_inhibit_manager_v1* manager = connection_->idle_inhibit_manager())
     idle_inhibitor_.reset(zwp_idle_inhibit_manager_v1_create_inhibitor(manager, surface_.get()));
 }
 
-// The compositor's frame callback says it has drawn the picture committed with it. One that takes the window
-// on screen only with a configuration of its own (sway, as it floats the window) answers the first commit at
-// once and draws the window after that configuration's commit: the wait is for the callback of the last.
 void WaylandWindow::show_first_picture() {
   first_picture_waits_ = true;
   changed_.add(client().bounds());
