@@ -6,20 +6,15 @@
 #include <string>
 #include <thread>
 
-#include "quillomat/caption.h"
+#include "tests/e2e/program_on_display.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_matcher.h"
-#include "tests/support/program_environment.h"
 #include "tests/support/reference_frames.h"
-#include "tests/support/x_window_finder.h"
-#include "tests/support/xvfb_server.h"
 
 namespace quillomat::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string caption{quillomat::window_caption};
 
 // A picture as a display of 5, 6 and 5 bits for red, green and blue shows it, read back at 8 bits each: each
 // channel cut to its top bits, then spread over 0 .. 255 again.
@@ -34,11 +29,9 @@ RgbPicture as_16_bit_display_shows(const RgbPicture& picture) {
 }
 
 TEST(ProgramOnA16BitDisplay, ShowsTheFramesConvertedToTheDisplaysPixels) {
-  const XvfbServer xvfb(16);
-  ChildProcess program({QUILLOMAT_PROGRAM}, program_environment(xvfb.display_name()), true);
-  const auto display = open_display(xvfb.display_name());
-  const auto window = wait_for_window(*display, caption, 10s);
-  ASSERT_TRUE(window) << "no window; program stderr: " << program.read_stderr();
+  ProgramOnDisplay on_display({}, {}, {}, 16);
+  ChildProcess& program = on_display.program();
+  ASSERT_NE(on_display.window(), 0u) << "no window; program stderr: " << program.read_stderr();
 
   // The start-up run moves a frame every 50 ms: read until the picture is one of the first frames.
   const auto frames = decode_frame_files(QUILLOMAT_FRAME_DIR);
@@ -48,7 +41,7 @@ TEST(ProgramOnA16BitDisplay, ShowsTheFramesConvertedToTheDisplaysPixels) {
   std::vector<int> matches;
   for (const auto deadline = std::chrono::steady_clock::now() + 5s;
        matches.empty() && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(10ms))
-    matches = matching_frames(read_shown_frame(*display, *window), shown_frames);
+    matches = matching_frames(read_shown_frame(on_display.display(), on_display.window()), shown_frames);
   EXPECT_FALSE(matches.empty()) << "the window never showed a frame";
   EXPECT_TRUE(program.running()) << program.read_stderr();
 }

@@ -105,7 +105,8 @@ void type_before_first_turn(Display& watcher, const std::vector<KeySym>& keys) {
 
 ProgramOnDisplay::ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading,
                                    const std::vector<std::string>& also_set,
-                                   const std::function<void(const XvfbServer&)>& prepare_display) {
+                                   const std::function<void(const XvfbServer&)>& prepare_display, int depth)
+    : server_(depth) {
   if (prepare_display) prepare_display(server_);
   for (int attempt = 1;; ++attempt) {
     DisplayConnection watcher = open_display(server_.display_name());
@@ -129,19 +130,7 @@ ProgramOnDisplay::ProgramOnDisplay(const std::vector<KeySym>& typed_while_loadin
 
   display_ = open_display(server_.display_name());
   // Keys typed while it loaded may end the program before its window is found.
-  for (const auto deadline = std::chrono::steady_clock::now() + window_limit; window_ == 0;) {
-    if (const auto found = wait_for_window(*display_, caption, 200ms)) {
-      window_ = *found;
-    } else if (!program_->running()) {
-      break;
-    } else if (std::chrono::steady_clock::now() > deadline) {
-      const auto other = find_window_by_prefix(*display_, "Quillomat");
-      throw std::runtime_error(
-          "no window captioned exactly \"" + caption + "\"; " +
-          (other ? "found \"" + window_caption(*display_, *other).value_or("") + "\"" : "no window at all") +
-          "; program stderr: " + program_->read_stderr());
-    }
-  }
+  window_ = wait_for_program_window(*display_, caption, *program_, window_limit).value_or(0);
 }
 
 }  // namespace quillomat::test

@@ -17,15 +17,17 @@ namespace quillomat::test {
 // The program started on a private X server of its own, with its window found. Keys given to the
 // constructor are typed into the window before the program plays its first turn, so that the program takes
 // them while it fills its frame table. Variables given as "NAME=value" in `also_set` are added to the
-// program's environment (a Wayland display beside the X server, say). `prepare_display`, when given, runs once
-// the X server is up and before the program starts: there a test starts what a desktop would have running on
-// the display (its settings daemon, say). Throws, naming what it found instead, when no window carries the
-// program's caption in time. Everything is stopped when this goes out of scope.
+// program's environment (a Wayland display beside the X server, say). `prepare_display`, when given, runs
+// once the X server is up and before the program starts: there a test starts what a desktop would have
+// running on the display (its settings daemon, say). `depth` is the X server's bits a pixel. Throws, naming
+// what it found instead, when no window carries the program's caption in time. Everything is stopped when
+// this goes out of scope.
 class ProgramOnDisplay {
  public:
   explicit ProgramOnDisplay(const std::vector<KeySym>& typed_while_loading = {},
                             const std::vector<std::string>& also_set = {},
-                            const std::function<void(const XvfbServer&)>& prepare_display = {});
+                            const std::function<void(const XvfbServer&)>& prepare_display = {},
+                            int depth = 24);
 
   [[nodiscard]] Display& display() { return *display_; }
   // The program's window; 0 when the program ended before it showed one (keys typed while it loaded may end

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -87,6 +88,22 @@ std::optional<Window> wait_for_window(Display& display, const std::string& capti
 std::optional<Window> find_window_by_prefix(Display& display, const std::string& prefix) {
   return search(display, DefaultRootWindow(&display),
                 [&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+}
+
+std::optional<Window> wait_for_program_window(Display& display, const std::string& caption,
+                                              ChildProcess& program, std::chrono::milliseconds limit) {
+  using namespace std::chrono_literals;
+  for (const auto deadline = std::chrono::steady_clock::now() + limit;;) {
+    if (const auto found = wait_for_window(display, caption, 200ms)) return found;
+    if (!program.running()) return std::nullopt;
+    if (std::chrono::steady_clock::now() > deadline) {
+      const auto other = find_window_by_prefix(display, "Quillomat");
+      throw std::runtime_error(
+          "no window captioned exactly \"" + caption + "\"; " +
+          (other ? "found \"" + window_caption(display, *other).value_or("") + "\"" : "no window at all") +
+          "; program stderr: " + program.read_stderr());
+    }
+  }
 }
 
 }  // namespace quillomat::test

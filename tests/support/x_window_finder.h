@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/child_process.h"
+
 namespace quillomat::test {
 
 struct DisplayCloser {
@@ -27,5 +29,12 @@ using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
 
 // Any viewable window whose caption begins with `prefix`, for telling a wrong caption from no window.
 [[nodiscard]] std::optional<Window> find_window_by_prefix(Display& display, const std::string& prefix);
+
+// The window of a program just started, captioned exactly `caption`, waited for `limit` at most: none when
+// the program ended before it showed one. Throws, naming the window of another caption it found (or none) and
+// what the program wrote on stderr, when no window comes in time.
+[[nodiscard]] std::optional<Window> wait_for_program_window(Display& display, const std::string& caption,
+                                                            ChildProcess& program,
+                                                            std::chrono::milliseconds limit);
 
 }  // namespace quillomat::test

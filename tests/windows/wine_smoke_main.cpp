@@ -87,14 +87,9 @@ class ProgramUnderWine {
     environment.insert(environment.end(), extra.begin(), extra.end());
     program_ = std::make_unique<ChildProcess>(std::vector<std::string>{"wine", exe}, environment, true);
     display_ = open_display(server_.display_name());
-    const auto found = wait_for_window(*display_, expected, window_limit);
-    if (!found) {
-      const auto other = find_window_by_prefix(*display_, "Quillomat");
-      throw Failure(
-          "no window captioned exactly \"" + expected + "\"; " +
-          (other ? "found \"" + window_caption(*display_, *other).value_or("") + "\"" : "no window at all") +
-          "; program stderr: " + program_->read_stderr());
-    }
+    const auto found = wait_for_program_window(*display_, expected, *program_, window_limit);
+    if (!found)
+      throw Failure("the program ended before it showed a window; its stderr: " + program_->read_stderr());
     window_ = *found;
   }
 
@@ -107,7 +102,7 @@ class ProgramUnderWine {
   std::optional<Shown> grab_frame(const std::vector<RgbPicture>& frames) {
     for (const auto deadline = Clock::now() + frame_limit; Clock::now() < deadline;
          std::this_thread::sleep_for(20ms)) {
-      Shown shown{read_window(*display_, window_, 2, 2, 508, 382), {}};
+      Shown shown{read_shown_frame(*display_, window_), {}};
       shown.frames = matching_frames(shown.picture, frames);
       if (!shown.frames.empty()) return shown;
     }
