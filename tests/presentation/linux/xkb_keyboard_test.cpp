@@ -35,7 +35,12 @@ struct TextDeleter {
   void operator()(char* text) const { std::free(text); }
 };
 
-// A keymap compiled from its names, with the keyboard state a compositor keeps for it.
+// A keymap written out as its source, for a key no layout of every release has.
+struct KeymapSource {
+  const char* text;
+};
+
+// A keymap compiled from its names (or its source), with the keyboard state a compositor keeps for it.
 class Compositor {
  public:
   explicit Compositor(const char* layout, const char* variant = "") {
@@ -44,6 +49,19 @@ class Compositor {
     const xkb_rule_names names{"evdev", "pc105", layout, variant, nullptr};
     keymap_.reset(xkb_keymap_new_from_names(context_.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap_) throw std::runtime_error(std::string("no keymap for layout ") + layout);
+    take_keymap();
+  }
+  explicit Compositor(KeymapSource source) {
+    context_.reset(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+    if (!context_) throw std::runtime_error("xkb_context_new failed");
+    keymap_.reset(xkb_keymap_new_from_string(context_.get(), source.text, XKB_KEYMAP_FORMAT_TEXT_V1,
+                                             XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (!keymap_) throw std::runtime_error("the test's keymap does not compile");
+    take_keymap();
+  }
+
+ private:
+  void take_keymap() {
     state_.reset(xkb_state_new(keymap_.get()));
     if (!state_) throw std::runtime_error("xkb_state_new failed");
     const std::unique_ptr<char, TextDeleter> text(
@@ -52,6 +70,7 @@ class Compositor {
     keymap_text_ = text.get();
   }
 
+ public:
   // The keymap as wl_keyboard.keymap hands it over: the text and its closing NUL byte.
   [[nodiscard]] std::string_view keymap() const { return {keymap_text_.c_str(), keymap_text_.size() + 1}; }
 
@@ -107,53 +126,39 @@ std::string printed(const std::u16string& codes) {
 struct TypingCase {
   const char* what;
   const char* layout;
-  const char* variant;
   std::vector<std::vector<std::uint32_t>> chords;
   std::u16string typed;
 };
 
 TEST(XkbKeyboard, KeysTypeWhatTheLayoutAndModifiersSay) {
   const TypingCase cases[] = {
-      {"a letter", "us", "", {{KEY_A}}, u"a"},
-      {"a capital with Shift", "us", "", {{KEY_LEFTSHIFT, KEY_A}}, u"A"},
-      {"'+' on us is Shift+=", "us", "", {{KEY_LEFTSHIFT, KEY_EQUAL}}, u"+"},
-      {"'=' on us without Shift", "us", "", {{KEY_EQUAL}}, u"="},
-      {"'+' on de has its own key", "de", "", {{KEY_RIGHTBRACE}}, u"+"},
-      {"'*' on de is Shift on that key", "de", "", {{KEY_RIGHTSHIFT, KEY_RIGHTBRACE}}, u"*"},
-      {"'/' on de is Shift+7", "de", "", {{KEY_LEFTSHIFT, KEY_7}}, u"/"},
-      {"'-' on de", "de", "", {{KEY_SLASH}}, u"-"},
-      {"the keypad's + - * /",
-       "us",
-       "",
-       {{KEY_KPPLUS}, {KEY_KPMINUS}, {KEY_KPASTERISK}, {KEY_KPSLASH}},
-       u"+-*/"},
-      {"the keypad's on de",
-       "de",
-       "",
-       {{KEY_KPPLUS}, {KEY_KPMINUS}, {KEY_KPASTERISK}, {KEY_KPSLASH}},
-       u"+-*/"},
-      {"',' and '.'", "us", "", {{KEY_COMMA}, {KEY_DOT}}, u",."},
-      {"space", "us", "", {{KEY_SPACE}}, u" "},
-      {"Return, BackSpace and Tab type nothing", "us", "", {{KEY_ENTER}, {KEY_BACKSPACE}, {KEY_TAB}}, u""},
-      {"the keypad's Enter types nothing", "us", "", {{KEY_KPENTER}}, u""},
-      {"Ctrl+[ gives ESC as text, and types nothing", "us", "", {{KEY_LEFTCTRL, KEY_LEFTBRACE}}, u""},
-      {"Ctrl+a types nothing", "us", "", {{KEY_LEFTCTRL, KEY_A}}, u""},
-      {"Escape types 27", "us", "", {{KEY_ESC}}, u"\x1B"},
-      {"Escape with Shift still types 27", "us", "", {{KEY_LEFTSHIFT, KEY_ESC}}, u"\x1B"},
-      {"a modifier alone types nothing", "de", "", {{KEY_LEFTSHIFT}, {KEY_RIGHTALT}, {KEY_LEFTCTRL}}, u""},
-      {"AltGr+q on de is '@'", "de", "", {{KEY_RIGHTALT, KEY_Q}}, u"@"},
-      {"AltGr+e on de is the euro sign", "de", "", {{KEY_RIGHTALT, KEY_E}}, u"\u20AC"},
-      {"AltGr+7 on de is '{'", "de", "", {{KEY_RIGHTALT, KEY_7}}, u"{"},
-      {"a letter on de", "de", "", {{KEY_SEMICOLON}}, u"\u00F6"},
-      {"beyond the basic plane: Old Hungarian's q is U+10CCE, a surrogate pair",
-       "hu",
-       "oldhun",
-       {{KEY_Q}},
-       u"\U00010CCE"},
+      {"a letter", "us", {{KEY_A}}, u"a"},
+      {"a capital with Shift", "us", {{KEY_LEFTSHIFT, KEY_A}}, u"A"},
+      {"'+' on us is Shift+=", "us", {{KEY_LEFTSHIFT, KEY_EQUAL}}, u"+"},
+      {"'=' on us without Shift", "us", {{KEY_EQUAL}}, u"="},
+      {"'+' on de has its own key", "de", {{KEY_RIGHTBRACE}}, u"+"},
+      {"'*' on de is Shift on that key", "de", {{KEY_RIGHTSHIFT, KEY_RIGHTBRACE}}, u"*"},
+      {"'/' on de is Shift+7", "de", {{KEY_LEFTSHIFT, KEY_7}}, u"/"},
+      {"'-' on de", "de", {{KEY_SLASH}}, u"-"},
+      {"the keypad's + - * /", "us", {{KEY_KPPLUS}, {KEY_KPMINUS}, {KEY_KPASTERISK}, {KEY_KPSLASH}}, u"+-*/"},
+      {"the keypad's on de", "de", {{KEY_KPPLUS}, {KEY_KPMINUS}, {KEY_KPASTERISK}, {KEY_KPSLASH}}, u"+-*/"},
+      {"',' and '.'", "us", {{KEY_COMMA}, {KEY_DOT}}, u",."},
+      {"space", "us", {{KEY_SPACE}}, u" "},
+      {"Return, BackSpace and Tab type nothing", "us", {{KEY_ENTER}, {KEY_BACKSPACE}, {KEY_TAB}}, u""},
+      {"the keypad's Enter types nothing", "us", {{KEY_KPENTER}}, u""},
+      {"Ctrl+[ gives ESC as text, and types nothing", "us", {{KEY_LEFTCTRL, KEY_LEFTBRACE}}, u""},
+      {"Ctrl+a types nothing", "us", {{KEY_LEFTCTRL, KEY_A}}, u""},
+      {"Escape types 27", "us", {{KEY_ESC}}, u"\x1B"},
+      {"Escape with Shift still types 27", "us", {{KEY_LEFTSHIFT, KEY_ESC}}, u"\x1B"},
+      {"a modifier alone types nothing", "de", {{KEY_LEFTSHIFT}, {KEY_RIGHTALT}, {KEY_LEFTCTRL}}, u""},
+      {"AltGr+q on de is '@'", "de", {{KEY_RIGHTALT, KEY_Q}}, u"@"},
+      {"AltGr+e on de is the euro sign", "de", {{KEY_RIGHTALT, KEY_E}}, u"\u20AC"},
+      {"AltGr+7 on de is '{'", "de", {{KEY_RIGHTALT, KEY_7}}, u"{"},
+      {"a letter on de", "de", {{KEY_SEMICOLON}}, u"\u00F6"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Compositor compositor(c.layout, c.variant);
+    Compositor compositor(c.layout);
     XkbKeyboard keyboard(compose_locale);
     keyboard.use_keymap(compositor.keymap());
     std::u16string typed;
@@ -161,6 +166,21 @@ TEST(XkbKeyboard, KeysTypeWhatTheLayoutAndModifiersSay) {
       typed += compositor.chord(keyboard, chord, milliseconds(0));
     EXPECT_EQ(printed(typed), printed(c.typed));
   }
+}
+
+// us with its q key typing Old Hungarian's U+10CCE: a character beyond the basic plane, as two codes.
+constexpr KeymapSource beyond_the_basic_plane{R"keymap(xkb_keymap {
+  xkb_keycodes { include "evdev+aliases(qwerty)" };
+  xkb_types { include "complete" };
+  xkb_compat { include "complete" };
+  xkb_symbols { include "pc+us+inet(evdev)" key <AD01> { [ U10CCE ] }; };
+};)keymap"};
+
+TEST(XkbKeyboard, TypesACharacterBeyondTheBasicPlaneAsASurrogatePair) {
+  Compositor compositor(beyond_the_basic_plane);
+  XkbKeyboard keyboard(compose_locale);
+  keyboard.use_keymap(compositor.keymap());
+  EXPECT_EQ(printed(compositor.chord(keyboard, {KEY_Q}, MonotonicTime{})), printed(u"\U00010CCE"));
 }
 
 TEST(XkbKeyboard, DeadKeysComposeWhereTheLocaleHasAComposeTable) {
