@@ -22,8 +22,15 @@ bool contains(const Rect& outer, const Rect& inner) {
 
 void PictureParts::add(const Rect& part) {
   if (part.w <= 0 || part.h <= 0) return;
-  for (std::size_t i = 0; i < count_; ++i)
+  for (std::size_t i = 0; i < count_; ++i) {
     if (contains(rects_[i], part)) return;
+    // The changes of two frames in a row come as bands of the same rows: one band wide enough for both is
+    // copied once, where two would copy what they share twice.
+    if (rects_[i].y == part.y && rects_[i].h == part.h) {
+      rects_[i] = around(rects_[i], part);
+      return;
+    }
+  }
   if (count_ < limit) {
     rects_[count_++] = part;
     return;

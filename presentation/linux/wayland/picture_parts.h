@@ -8,9 +8,9 @@
 
 namespace quillomat {
 
-// Parts of the picture, as rectangles: those changed since a buffer was last sent, or still to be sent.
-// Beyond `limit` of them they are kept as one rectangle around them all, so that nothing is allocated and a
-// picture that changes all over is sent whole.
+// Parts of the picture, as rectangles: those changed since a buffer was last sent, or still to be sent. A
+// part in the same rows as one kept widens that one; beyond `limit` of them they are kept as one rectangle
+// around them all, so that nothing is allocated and a picture that changes all over is sent whole.
 class PictureParts {
  public:
   static constexpr std::size_t limit = 16;

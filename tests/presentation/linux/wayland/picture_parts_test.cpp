@@ -49,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase{"one_inside_another_is_not_kept_twice",
                   {{0, 0, 100, 100}, {10, 10, 5, 5}, {0, 0, 100, 100}},
                   {{0, 0, 100, 100}}},
+        // Two frames' changes in one band of rows: one band from the leftmost column to the rightmost.
+        PartsCase{"the_same_rows_widen_the_part_kept",
+                  {{100, 32, 50, 32}, {40, 32, 30, 32}, {0, 64, 10, 32}},
+                  {{40, 32, 110, 32}, {0, 64, 10, 32}}},
         PartsCase{"up_to_the_limit", bands(PictureParts::limit), bands(PictureParts::limit)},
         // One more than the limit: one rectangle around them all, the last one's column reach too.
         PartsCase{"beyond_the_limit_one_around_all",
