@@ -115,8 +115,8 @@ WaylandWindow::WaylandWindow(std::unique_ptr<WaylandConnection> connection, std:
   libdecor_frame_unset_capabilities(frame_.get(), LIBDECOR_ACTION_RESIZE);
   connection_->on_seat_capabilities([this](std::uint32_t capabilities) { use_seat(capabilities); });
   // A toplevel without a picture is not on screen: it is mapped and configured now, while the frames are
-  // still being decoded, and shown with its first picture. The compositor's first configuration, and the title
-  // bar libdecor's plugin draws for it, are then no part of the time to the first picture.
+  // still being decoded, and shown with its first picture. The compositor's first configuration, and the
+  // title bar libdecor's plugin draws for it, are then no part of the time to the first picture.
   libdecor_frame_map(frame_.get());
   dispatch_until([this] { return configured_; }, std::chrono::steady_clock::now() + longest_configure_wait);
   if (!configured_) throw PresentationFailure("the Wayland compositor did not configure the window");
