@@ -1,5 +1,7 @@
 #include "tests/e2e/program_on_weston.h"
 
+#include <X11/keysym.h>
+
 #include <X11/extensions/XTest.h>
 
 #include <stdexcept>
@@ -66,6 +68,17 @@ void ProgramOnWeston::place_pointer_at(int x, int y) {
 
 void ProgramOnWeston::type(KeySym key) {
   type_key(weston_->display(), weston_->output_window(), key);
+}
+
+int ProgramOnWeston::pause_on_one_frame() {
+  constexpr int most_steps = 4;
+  for (int typed = 0; typed < most_steps; ++typed) {
+    type(XK_period);
+    const auto resting = picture_at_rest();
+    if (resting.empty()) return -1;
+    if (resting.size() == 1) return resting.front();
+  }
+  return -1;
 }
 
 }  // namespace quillomat::test

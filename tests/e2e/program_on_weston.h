@@ -43,6 +43,11 @@ class ProgramOnWeston : public ProgramOnCompositor {
 
   void type(KeySym key);
 
+  // Types '.' and returns the one frame the picture then rests on; -1 when it does not come to rest. Where
+  // that frame looks like another (the working cycle shows some states twice, pixel for pixel), '.' again
+  // steps it on, a few times at most, until the frame is known for sure.
+  int pause_on_one_frame();
+
   std::unique_ptr<WestonOnXvfb> weston_;
 };
 

@@ -5,6 +5,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <vector>
+
 #include "tests/support/x_input.h"
 
 namespace quillomat::test {
@@ -37,20 +39,25 @@ TEST_F(ProgramOnGermanWeston, SlashFromShiftSevenStepsBackAndPlusFromItsOwnKeyRu
   wait_until_activated();
   Display& display = weston_->display();
 
-  type_key_with_shift(display, weston_->output_window(), XK_7);
-  const auto paused = picture_at_rest();
+  // '/' stops the run and steps back; where the frame it rests on looks like another (the working cycle shows
+  // some states twice), '/' again steps it on until the frame is known for sure.
+  std::vector<int> paused;
+  for (int typed = 0; typed < 4 && paused.size() != 1; ++typed) {
+    type_key_with_shift(display, weston_->output_window(), XK_7);
+    paused = picture_at_rest();
+  }
   ASSERT_EQ(paused.size(), 1u) << "the picture did not come to rest on one frame after Shift+7 ('/')";
   EXPECT_TRUE(keeps_showing(paused.front())) << "the picture moved after Shift+7 ('/')";
 
   type_key_with_shift(display, weston_->output_window(), XK_7);
   const int back = (paused.front() + frame_count - 1) % frame_count;
-  EXPECT_EQ(next_frame_other_than(paused.front()), back) << "Shift+7 ('/') did not step one frame back";
+  EXPECT_TRUE(comes_to_show(back, paused.front())) << "Shift+7 ('/') did not step one frame back";
   EXPECT_TRUE(keeps_showing(back)) << "the picture moved on from frame " << back << " after Shift+7 ('/')";
 
   type(XK_plus);
   const int later = next_frame_other_than(back);
   ASSERT_NE(later, -1) << "'+' did not start the run";
-  EXPECT_EQ(next_frame_other_than(later), (later + 1) % frame_count) << "the run after '+' goes not forwards";
+  EXPECT_TRUE(comes_to_show((later + 1) % frame_count, later)) << "the run after '+' goes not forwards";
 
   type(XK_Escape);
   expect_ends_with_success();

@@ -27,14 +27,14 @@ TEST_F(ProgramOnWeston, ShowsFrameZeroThenRunsPausesStepsRunsOnAndEndsOnEscape) 
   wait_until_activated();
 
   // '.' stops the start-up run and steps one frame forwards; the picture then stays.
+  const int paused = pause_on_one_frame();
+  ASSERT_NE(paused, -1) << "the picture did not come to rest on one frame after '.'";
+  EXPECT_TRUE(keeps_showing(paused)) << "the picture moved after '.'";
+  // '.' again steps one frame forwards (which may look like another frame) and stays there.
   type(XK_period);
-  const auto paused = picture_at_rest();
-  ASSERT_EQ(paused.size(), 1u) << "the picture did not come to rest on one frame after '.'";
-  EXPECT_TRUE(keeps_showing(paused.front())) << "the picture moved after '.'";
-  // '.' again steps one frame forwards and stays there.
-  type(XK_period);
-  const int stepped = (paused.front() + 1) % frame_count;
-  EXPECT_EQ(next_frame_other_than(paused.front()), stepped);
+  const int stepped = (paused + 1) % frame_count;
+  EXPECT_TRUE(comes_to_show(stepped, paused))
+      << "'.' did not step from frame " << paused << " to " << stepped;
   EXPECT_TRUE(keeps_showing(stepped)) << "the picture moved on from frame " << stepped << " after '.'";
 
   // '+' runs forwards again.
@@ -55,10 +55,8 @@ TEST_F(ProgramOnWeston, ScrubsFrameByFrameAlsoWithTheButtonHeldOutsideTheWindow)
   wait_until_activated();
   Display& display = weston_->display();
   // Paused first, while the pointer hides nothing of the picture, so that the frame is known for sure.
-  type(XK_period);
-  const auto shown = picture_at_rest();
-  ASSERT_EQ(shown.size(), 1u) << "the picture did not come to rest on one frame after '.'";
-  int frame = shown.front();
+  int frame = pause_on_one_frame();
+  ASSERT_NE(frame, -1) << "the picture did not come to rest on one frame after '.'";
   const int x = client_.x + 400;
   int y = client_.y + 250;
   place_pointer_at(x, y);
